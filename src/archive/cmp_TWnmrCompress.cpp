@@ -68,6 +68,7 @@ void TWnmrCompress::Guarded(QuietAbort quiet, const std::function<void()>& body)
 }
 
 void TWnmrCompress::Compress(TlzhCommand command, int file_id) {
+  read_totals_.reset();
   Guarded(QuietAbort::AbortedAndEAbort, [&] { ArchiveCompressor(*this).Run(command, file_id); });
 }
 
@@ -96,6 +97,7 @@ void TWnmrCompress::ReadHeaders() {
   if (!in) throw EWnmrCompress(archive_msg::kCannotOpenArchive, compressed_file_);
   // The list is about to be replaced: what Compress knew of it is gone.
   append_state_.reset();
+  read_totals_.reset();
   headers_loaded_ = false;
   file_id_table_.fill(0);
   try {
@@ -103,10 +105,14 @@ void TWnmrCompress::ReadHeaders() {
   } catch (const Exception&) {
     throw EWnmrCompress(archive_msg::kHeadersCorrupt);
   }
+  int64_t file_size_sum = 0, compressed_sum = 0;
   for (int i = 0; i < headers_->Count(); ++i) {
-    const int id = headers_->GetFileHeaders(i).Rec.FileID;
-    if (id >= 0 && id < kFileIDCount) file_id_table_[static_cast<size_t>(id)] = i;
+    const TFileHeaderRec& rec = headers_->GetFileHeaders(i).Rec;
+    if (rec.FileID >= 0 && rec.FileID < kFileIDCount) file_id_table_[static_cast<size_t>(rec.FileID)] = i;
+    file_size_sum += rec.FileSize;
+    compressed_sum += rec.CompressedSize;
   }
+  read_totals_.emplace(file_size_sum, compressed_sum);
   headers_loaded_ = true;
 }
 
@@ -170,6 +176,7 @@ void TWnmrCompress::FillStatsFromHeader(const TFileHeader& header) {
 }
 
 void TWnmrCompress::ResetTotals() {
+  if (read_totals_) return ResetTotals(read_totals_->first, read_totals_->second);
   int64_t file_size_sum = 0, compressed_sum = 0;
   for (int i = 0; i < headers_->Count(); ++i) {
     file_size_sum += headers_->GetFileHeaders(i).Rec.FileSize;

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "archive/archive_errors.h"
@@ -199,6 +200,10 @@ class TWnmrCompress : public TComponent {
 
   std::unique_ptr<TFileHeaders> headers_;
   bool headers_loaded_ = false;
+  // The sums of FileSize and CompressedSize over the list as read from the
+  // archive, summed once: extracting one member at a time must not walk
+  // the whole list each time. Forgotten when a compression changes the list.
+  std::optional<std::pair<int64_t, int64_t>> read_totals_;
   Operation operation_ = Operation::None;
   int current_disk_ = 0;
   std::array<int, kFileIDCount> file_id_table_{};

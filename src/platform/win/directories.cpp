@@ -79,8 +79,10 @@ bool CreateDirectory(std::string_view path) {
 }
 
 bool ForceDirectories(std::string_view path) {
-  std::optional<fs::path> host = Host(path);
-  if (!host) return false;
+  std::optional<PathMap::HostLookup> found = Machine::Current().Paths().LookUp(path);
+  if (!found) return false;
+  if (found->exists == true && S_ISDIR(found->st.st_mode)) return true;  // the usual case: there already
+  const std::optional<fs::path> host = std::move(found->path);
   std::error_code ec;
   fs::create_directories(*host, ec);
   if (fs::is_directory(*host)) return true;

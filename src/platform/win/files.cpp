@@ -33,6 +33,17 @@ constexpr uint32_t kXattrBits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 
 
 std::optional<fs::path> Host(std::string_view path) { return Machine::Current().Paths().ToHost(path); }
 
+// stat() of what `path` names; nullopt when it does not exist (or cannot be
+// named). The lookup's own stat() answers when it has one.
+std::optional<struct stat> StatOf(std::string_view path) {
+  std::optional<PathMap::HostLookup> found = Machine::Current().Paths().LookUp(path);
+  if (!found || found->exists == false) return std::nullopt;
+  if (found->exists) return found->st;
+  struct stat st {};
+  if (::stat(found->path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
 FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 
 bool ReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
@@ -162,15 +173,13 @@ std::optional<fs::path> NewHostName(std::string_view dest) {
 }  // namespace
 
 bool FileExists(std::string_view path) {
-  std::optional<fs::path> host = Host(path);
-  struct stat st {};
-  return host && ::stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const std::optional<struct stat> st = StatOf(path);
+  return st && !S_ISDIR(st->st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {
-  std::optional<fs::path> host = Host(path);
-  struct stat st {};
-  return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const std::optional<struct stat> st = StatOf(path);
+  return st && S_ISDIR(st->st_mode);
 }
 
 uint32_t GetFileAttributes(std::string_view path) {

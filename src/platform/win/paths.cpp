@@ -2,11 +2,13 @@
 #include "platform/win/paths.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 #include "platform/win/name_rules.h"
@@ -18,12 +20,16 @@ namespace wenmoor::platform {
 
 // A cached listing of one host directory.
 //
-// Invariant: `names` is what readdir() gave when the directory's mtime was
-// `mtime`. Because file systems stamp mtime with a coarse clock, a change in
-// the same tick as the listing would go unnoticed; a listing taken less than
-// kRacyWindow after the mtime is therefore "racy" and is trusted only after
-// a check (see FindEntry).
+// Invariant, for a watched listing (`wd` >= 0): `names` is what readdir()
+// gave, changed by every notice drained since; the watch was added before
+// the directory was read, so no change falls between the two.
+// Invariant, for an unwatched one: `names` is what readdir() gave when the
+// directory's mtime was `mtime`. Because file systems stamp mtime with a
+// coarse clock, a change in the same tick as the listing would go unnoticed;
+// a listing taken less than kRacyWindow after the mtime is therefore "racy"
+// and is trusted only after a check (see FindEntry).
 struct PathMap::Listing {
+  int wd = -1;
   struct timespec mtime {};
   struct timespec listed_at {};
   std::vector<std::string> names;
@@ -33,6 +39,7 @@ struct PathMap::Listing {
   bool shorts_ready = false;
 
   bool Racy() const {
+    if (wd >= 0) return false;
     const int64_t listed = int64_t{listed_at.tv_sec} * 1'000'000'000 + listed_at.tv_nsec;
     const int64_t changed = int64_t{mtime.tv_sec} * 1'000'000'000 + mtime.tv_nsec;
     return listed - changed < kRacyWindowNs;
@@ -43,7 +50,91 @@ struct PathMap::Listing {
     for (const auto& [name, short_name] : short_of) by_short.emplace(FoldFileName(short_name), name);
     shorts_ready = true;
   }
+  void Add(std::string name) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) return;
+    auto [pos, inserted] = by_fold.emplace(FoldFileName(name), name);
+    // Two names differing only in case: take the smaller one, so the
+    // answer does not depend on the order readdir() gives.
+    if (!inserted && name < pos->second) pos->second = name;
+    names.push_back(std::move(name));
+    ForgetShortNames();
+  }
+  void Remove(const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return;
+    names.erase(it);
+    const std::string fold = FoldFileName(name);
+    by_fold.erase(fold);
+    for (const std::string& other : names) {  // a case twin takes the place
+      if (FoldFileName(other) != fold) continue;
+      auto [pos, inserted] = by_fold.emplace(fold, other);
+      if (!inserted && other < pos->second) pos->second = other;
+    }
+    ForgetShortNames();
+  }
+  void ForgetShortNames() {
+    if (!shorts_ready) return;
+    short_of.clear();
+    by_short.clear();
+    shorts_ready = false;
+  }
   static constexpr int64_t kRacyWindowNs = 1'000'000'000;
+};
+
+// The inotify instance of one process, and which listing each watch feeds.
+class PathMap::Watcher {
+ public:
+  Watcher() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), pid_(::getpid()) {}
+  ~Watcher() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Watcher(const Watcher&) = delete;
+  Watcher& operator=(const Watcher&) = delete;
+
+  bool Usable() const { return fd_ >= 0 && pid_ == ::getpid(); }
+  // A watch on `dir` for `id`; -1 when none can be had.
+  int Watch(const fs::path& dir, const DirId& id) {
+    if (!Usable()) return -1;
+    const int wd = ::inotify_add_watch(fd_, dir.c_str(),
+                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                           IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK);
+    if (wd >= 0) dirs_[wd] = id;
+    return wd;
+  }
+  void Unwatch(int wd) {
+    if (dirs_.erase(wd) && Usable()) ::inotify_rm_watch(fd_, wd);
+  }
+  // Calls on_change(id, event) for each queued notice; false when the queue
+  // overflowed (some notices are lost).
+  template <class F>
+  bool Drain(F&& on_change) {
+    if (!Usable() || dirs_.empty()) return true;
+    alignas(struct inotify_event) char buffer[16384];
+    bool complete = true;
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;  // EAGAIN: nothing more queued
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        if (event->mask & IN_Q_OVERFLOW) {
+          complete = false;
+          continue;
+        }
+        const auto it = dirs_.find(event->wd);
+        if (it == dirs_.end()) continue;
+        const DirId id = it->second;
+        if (event->mask & IN_IGNORED) dirs_.erase(it);  // the kernel dropped the watch
+        on_change(id, *event);
+      }
+    }
+    return complete;
+  }
+
+ private:
+  int fd_;
+  pid_t pid_;
+  std::unordered_map<int, DirId> dirs_;
 };
 
 namespace {
@@ -90,6 +181,7 @@ PathMap::PathMap(fs::path prefix) : prefix_(std::move(prefix)) {}
 PathMap::~PathMap() = default;
 
 void PathMap::LoadDrives() const {
+  cwd_windows_.clear();
   drives_.clear();
   resolved_roots_.clear();
   drives_loaded_ = true;
@@ -199,43 +291,82 @@ std::optional<std::string> PathMap::FullPath(std::string_view win_path) const {
   return p->ToString();
 }
 
-PathMap::Listing* PathMap::CachedListing(const fs::path& dir, bool force_rescan, bool* scanned) {
+void PathMap::DropListing(const DirId& id) {
+  const auto it = listings_.find(id);
+  if (it == listings_.end()) return;
+  if (watcher_ && it->second->wd >= 0) watcher_->Unwatch(it->second->wd);
+  listings_.erase(it);
+}
+
+void PathMap::CatchUpWithNotices() {
+  if (!watcher_) return;
+  if (!watcher_->Usable()) {
+    // A child of fork(): the instance is its parent's. Start afresh.
+    listings_.clear();
+    watcher_ = std::make_unique<Watcher>();
+    return;
+  }
+  const bool complete = watcher_->Drain([this](const DirId& id, const struct inotify_event& event) {
+    const auto it = listings_.find(id);
+    if (it == listings_.end()) return;
+    Listing& listing = *it->second;
+    if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
+      DropListing(id);
+    } else if (event.len > 0) {
+      const std::string name = event.name;  // NUL-padded
+      if (event.mask & (IN_CREATE | IN_MOVED_TO)) listing.Add(name);
+      else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) listing.Remove(name);
+    }
+  });
+  if (!complete) ClearCache();
+}
+
+PathMap::Listing* PathMap::CachedListing(const fs::path& dir, bool force_rescan, bool* scanned,
+                                         const struct ::stat* dir_stat) {
   struct stat st {};
-  const std::string key = dir.native();
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    listings_.erase(key);
+  if (dir_stat) {
+    st = *dir_stat;
+  } else if (::stat(dir.c_str(), &st) != 0) {
     return nullptr;
   }
-  auto it = listings_.find(key);
-  if (it != listings_.end() && !force_rescan && SameTime(it->second->mtime, st.st_mtim)) return it->second.get();
+  if (!S_ISDIR(st.st_mode)) return nullptr;
+  const DirId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  CatchUpWithNotices();
+  auto it = listings_.find(id);
+  if (it != listings_.end() && !force_rescan &&
+      (it->second->wd >= 0 || SameTime(it->second->mtime, st.st_mtim)))
+    return it->second.get();
   if (scanned) *scanned = true;
+  DropListing(id);
+  if (listings_.size() >= kMaxCachedListings) ClearCache();
 
   auto listing = std::make_unique<Listing>();
+  if (!watcher_) watcher_ = std::make_unique<Watcher>();
+  // Watched before it is read, so that no change falls between the two.
+  listing->wd = watcher_->Watch(dir, id);
   listing->mtime = st.st_mtim;
   clock_gettime(CLOCK_REALTIME, &listing->listed_at);
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return nullptr;
+  if (!d) {
+    if (listing->wd >= 0) watcher_->Unwatch(listing->wd);
+    return nullptr;
+  }
   while (const dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    std::string fold = FoldFileName(name);
-    auto [pos, inserted] = listing->by_fold.emplace(std::move(fold), name);
-    // Two names differing only in case: take the smaller one, so the
-    // answer does not depend on the order readdir() gives.
-    if (!inserted && name < pos->second) pos->second = name;
-    listing->names.push_back(std::move(name));
+    listing->Add(std::move(name));
   }
   ::closedir(d);
-  if (listings_.size() >= kMaxCachedListings) listings_.clear();
   Listing* raw = listing.get();
-  listings_[key] = std::move(listing);
+  listings_[id] = std::move(listing);
   return raw;
 }
 
-std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::string& name) {
+std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::string& name,
+                                              const struct ::stat* dir_stat) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool scanned = false;
-    Listing* listing = CachedListing(dir, attempt > 0, &scanned);
+    Listing* listing = CachedListing(dir, attempt > 0, &scanned, attempt == 0 ? dir_stat : nullptr);
     if (!listing) return std::nullopt;
     const std::string fold = FoldFileName(name);
     std::optional<std::string> found;
@@ -245,7 +376,7 @@ std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::st
       listing->MakeShortNames();
       if (auto s = listing->by_short.find(fold); s != listing->by_short.end()) found = s->second;
     }
-    if (scanned || !listing->Racy()) return found;  // read just now: as current as it gets
+    if (scanned || !listing->Racy()) return found;  // read just now, or kept in step: as current as it gets
     // A racy listing may have missed a change made in the same clock tick:
     // trust a hit only when the entry is still there, and rescan on a miss.
     if (found && LExists(dir / *found)) return found;
@@ -254,6 +385,12 @@ std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::st
 }
 
 std::optional<fs::path> PathMap::ToHost(std::string_view win_path) {
+  std::optional<HostLookup> found = LookUp(win_path);
+  if (!found) return std::nullopt;
+  return std::move(found->path);
+}
+
+std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
   const std::optional<WinPath> p = Parse(win_path);
   if (!p) return std::nullopt;
   std::optional<fs::path> root = DriveRoot(p->drive);
@@ -261,10 +398,26 @@ std::optional<fs::path> PathMap::ToHost(std::string_view win_path) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return std::nullopt;
   }
+  HostLookup result;
   fs::path spelled = *root;
   for (const std::string& c : p->components) spelled /= c;
-  struct stat st {};
-  if (::stat(spelled.c_str(), &st) == 0) return spelled;  // exists as spelled: one system call
+  if (::stat(spelled.c_str(), &result.st) == 0) {  // exists as spelled: one system call
+    result.path = std::move(spelled);
+    result.exists = true;
+    return result;
+  }
+  if (errno == ENOENT && !p->components.empty()) {
+    // The common miss: a new name in a directory that exists as spelled.
+    const fs::path parent = spelled.parent_path();
+    struct stat dir_st {};
+    if (::stat(parent.c_str(), &dir_st) == 0 && S_ISDIR(dir_st.st_mode)) {
+      const std::string& last = p->components.back();
+      const std::optional<std::string> entry = FindEntry(parent, last, &dir_st);
+      result.path = parent / (entry ? *entry : last);
+      if (!entry) result.exists = false;
+      return result;
+    }
+  }
 
   fs::path host = *root;
   size_t i = 0;
@@ -279,7 +432,8 @@ std::optional<fs::path> PathMap::ToHost(std::string_view win_path) {
     host /= *entry;
   }
   for (; i < p->components.size(); ++i) host /= p->components[i];  // new: as given
-  return host;
+  result.path = std::move(host);
+  return result;
 }
 
 std::string PathMap::ToWindows(const fs::path& host) const {
@@ -330,9 +484,15 @@ std::string PathMap::ToWindows(const fs::path& host) const {
 }
 
 std::string PathMap::CurrentDirectory() const {
-  std::error_code ec;
-  const fs::path cwd = fs::current_path(ec);
-  return ToWindows(ec ? fs::path("/") : cwd);
+  // getcwd() gives the directory's real path, which maps to the same
+  // Windows path until the drives are read again: remembered.
+  char buffer[PATH_MAX];
+  const std::string cwd = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+  if (cwd != cwd_host_ || cwd_windows_.empty()) {
+    cwd_windows_ = ToWindows(cwd);
+    cwd_host_ = cwd;
+  }
+  return cwd_windows_;
 }
 
 bool PathMap::SetCurrentDirectory(std::string_view win_path) {
@@ -403,6 +563,14 @@ std::optional<std::string> PathMap::LongPathName(std::string_view win_path) {
   return result;
 }
 
-void PathMap::ClearCache() { listings_.clear(); }
+void PathMap::ClearCache() {
+  listings_.clear();
+  watcher_.reset();  // closing the instance drops every watch at once
+}
+
+bool PathMap::WatchesDirectories() {
+  if (!watcher_) watcher_ = std::make_unique<Watcher>();
+  return watcher_->Usable();
+}
 
 }  // namespace wenmoor::platform

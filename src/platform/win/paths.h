@@ -14,23 +14,26 @@
 // a new file or directory is created as the caller spelled it.
 //
 // Cost of a lookup. The whole path is first tried as spelled with one
-// stat(); that is the common case and costs one system call. Otherwise the
-// components are walked: an exact-case hit costs one lstat(); a miss looks
-// the name up in a cached listing of the directory (a hash of the
-// case-folded names), which costs one stat() of the directory to check its
-// mtime while the cache is valid, and one readdir() scan of the directory
-// when it changed. A listing taken within a second of its directory's
-// last change is checked again on a miss (file systems stamp mtime with a
-// coarse clock). bench/paths_bench.cpp measures a path 9 components deep
-// in directories of 200 entries (time per lookup on the project's 2-core
-// virtual machine):
-//   spelled exactly                          ~5 us
-//   every component in another case          ~39 us (about 4 us a component)
-//   the same with no cached listings         ~0.9 ms (a readdir() of each)
-//   a new file in an existing directory      ~34 us
-//   GetShortPathName                         ~44 us
-//   ToWindows                                ~25 us (resolves links)
-// so tens of thousands of case-insensitive lookups a second.
+// stat(); that is the common case and costs one system call. A path that
+// does not exist as spelled but whose directory does (a file about to be
+// created) costs one more stat() of that directory and a look into its
+// cached listing. Otherwise the components are walked: an exact-case hit
+// costs one lstat(); a miss looks the name up in a cached listing of the
+// directory (a hash of the case-folded names).
+//
+// Listings are kept by the directory's identity (device and inode) and kept
+// in step with the disk by inotify: the kernel queues a notice for every
+// entry that any process adds, removes or renames in a watched directory,
+// and the queue is drained before a listing is used, so a listing never has
+// to be read twice. A directory that is moved or removed, or a queue that
+// overflowed, drops the listings concerned. Where inotify cannot be had (no
+// instance, or over the watch limit) a listing is checked against its
+// directory's mtime instead and read again when it changed; a listing taken
+// within a second of its directory's last change is then checked again on a
+// miss (file systems stamp mtime with a coarse clock). A child made by
+// fork() shares its parent's inotify instance, so it starts afresh with one
+// of its own rather than read notices meant for the parent.
+// bench/paths_bench.cpp measures lookups and filling a directory.
 //
 // Host side (ToWindows): a host path under a mapped drive is seen through
 // the drive with the longest matching root (so paths under drive_c are
@@ -49,6 +52,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +83,16 @@ class PathMap {
 
   // The host path behind `win_path` (see Resolution above).
   std::optional<std::filesystem::path> ToHost(std::string_view win_path);
+  // The same, with what the lookup learnt of the path on its way, so that a
+  // caller asking whether it exists needs no system call of its own:
+  // `exists` is true with `st` filled by stat() (links followed), false when
+  // the path was found missing, and nullopt when the lookup cannot tell.
+  struct HostLookup {
+    std::filesystem::path path;
+    std::optional<bool> exists;
+    struct ::stat st {};
+  };
+  std::optional<HostLookup> LookUp(std::string_view win_path);
   // The Windows path of a host path (made absolute against the process's
   // working directory first).
   std::string ToWindows(const std::filesystem::path& host) const;
@@ -113,15 +127,31 @@ class PathMap {
   // Forgets every cached directory listing (the cache notices changes by
   // itself; this is for tests and benchmarks).
   void ClearCache();
+  // Whether listings are kept in step by change notices (false: by mtime).
+  bool WatchesDirectories();
 
  private:
   struct Listing;
+  class Watcher;
+  struct DirId {
+    uint64_t dev = 0, ino = 0;
+    bool operator==(const DirId&) const = default;
+  };
+  struct DirIdHash {
+    size_t operator()(const DirId& id) const { return std::hash<uint64_t>()(id.ino * 31 + id.dev); }
+  };
   // The entry of `dir` that `name` means (exact, case-folded or short
-  // name), or nullopt when there is none.
-  std::optional<std::string> FindEntry(const std::filesystem::path& dir, const std::string& name);
+  // name), or nullopt when there is none. `dir_stat`, when given, is a
+  // stat() of `dir` made just now.
+  std::optional<std::string> FindEntry(const std::filesystem::path& dir, const std::string& name,
+                                       const struct ::stat* dir_stat = nullptr);
   // The listing of `dir`, read again when it changed or when forced;
   // `scanned` tells whether it was read by this call.
-  Listing* CachedListing(const std::filesystem::path& dir, bool force_rescan, bool* scanned = nullptr);
+  Listing* CachedListing(const std::filesystem::path& dir, bool force_rescan, bool* scanned = nullptr,
+                         const struct ::stat* dir_stat = nullptr);
+  // Applies the queued change notices to the listings.
+  void CatchUpWithNotices();
+  void DropListing(const DirId& id);
   void LoadDrives() const;
   void ReadDosDevices() const;
 
@@ -131,7 +161,10 @@ class PathMap {
   mutable std::map<char, std::filesystem::path> drives_;
   mutable std::map<char, std::filesystem::path> resolved_roots_;  // drives_ with links resolved
   mutable bool drives_loaded_ = false;
-  std::unordered_map<std::string, std::unique_ptr<Listing>> listings_;
+  std::unordered_map<DirId, std::unique_ptr<Listing>, DirIdHash> listings_;
+  std::unique_ptr<Watcher> watcher_;  // null until the first listing
+  // The working directory as last seen, and its Windows form.
+  mutable std::string cwd_host_, cwd_windows_;
 };
 
 }  // namespace wenmoor::platform
