@@ -1,9 +1,11 @@
 // Windows paths on the emulated machine: parsing, case-insensitive
 // resolution, drives, host paths seen from Windows, short names.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/win/name_rules.h"
 #include "platform/win/paths.h"
@@ -109,6 +111,65 @@ TEST_F(PathsTest, SeesChangesMadeAfterALookup) {
   EXPECT_EQ(Paths().ToHost("C:\\CACHE\\FILE.TXT"), C() / "cache" / "File.Txt");
   fs::remove(C() / "cache" / "File.Txt");
   EXPECT_EQ(Paths().ToHost("C:\\cache\\FILE.TXT"), C() / "cache" / "FILE.TXT");
+}
+
+// Listings are kept in step by change notices rather than read again: what
+// another process does to a directory whose listing is cached must be seen.
+TEST_F(PathsTest, KeepsCachedListingsInStepWithOtherProcesses) {
+  ASSERT_TRUE(Paths().WatchesDirectories());
+  auto in_child = [](const std::function<void()>& change) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      change();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  };
+  const fs::path d = C() / "kept";
+  fs::create_directories(d);
+  std::ofstream(d / "Name") << "x";
+  std::ofstream(d / "NAME") << "x";
+  std::ofstream(d / "old.txt") << "x";
+  // Cache the listing, with a miss and a case twin.
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
+  EXPECT_EQ(Paths().ToHost("C:\\kept\\name"), d / "NAME");
+
+  in_child([&] { std::ofstream(d / "New.Txt") << "x"; });
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "New.Txt");
+  in_child([&] { fs::remove(d / "NAME"); });
+  EXPECT_EQ(Paths().ToHost("C:\\kept\\name"), d / "Name");
+  in_child([&] { fs::rename(d / "old.txt", d / "Renamed.txt"); });
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\RENAMED.TXT"), d / "Renamed.txt");
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\OLD.TXT"), d / "OLD.TXT");
+
+  // The directory moved away and another put in its place.
+  in_child([&] {
+    fs::rename(d, C() / "kept.old");
+    fs::create_directories(d);
+    std::ofstream(d / "Other.txt") << "x";
+  });
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\OTHER.TXT"), d / "Other.txt");
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
+}
+
+// A child of fork() shares its parent's notice queue: it must keep its
+// hands off it, or the parent would miss what the notices told.
+TEST_F(PathsTest, AForkedChildLeavesItsParentsNoticesAlone) {
+  ASSERT_TRUE(Paths().WatchesDirectories());
+  const fs::path d = C() / "shared";
+  fs::create_directories(d);
+  EXPECT_EQ(Paths().ToHost("C:\\SHARED\\A.TXT"), d / "A.TXT");  // cached: no a.txt
+  std::ofstream(d / "a.txt") << "x";  // a notice is queued
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const bool seen = Paths().ToHost("C:\\SHARED\\A.TXT") == d / "a.txt";
+    _exit(seen ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not see the new file";
+  EXPECT_EQ(Paths().ToHost("C:\\SHARED\\A.TXT"), d / "a.txt");
 }
 
 TEST_F(PathsTest, FoldsLettersBeyondAscii) {
