@@ -316,6 +316,21 @@ TEST_F(FilesTest, TemporaryNamesAreUniqueAndReserved) {
   EXPECT_FALSE(GetTempFileName("C:\\no such dir", "x", 0));
   EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
 
+  // Temporary directories are numbered the same way, each one new and empty.
+  std::set<std::string> dirs;
+  for (int i = 0; i < 5; ++i) {
+    std::optional<std::string> dir = CreateTempDirectory(temp, "wnsetup");
+    ASSERT_TRUE(dir);
+    EXPECT_EQ(dir->rfind("C:\\windows\\temp\\wns", 0), 0u) << *dir;
+    EXPECT_TRUE(DirectoryExists(*dir)) << *dir;
+    EXPECT_TRUE(FindFiles(*dir + "\\*").empty()) << *dir;
+    EXPECT_TRUE(dirs.insert(*dir).second) << *dir;
+    EXPECT_EQ(names.count(*dir + ".tmp"), 0u);
+  }
+  SetLastError(0);
+  EXPECT_FALSE(CreateTempDirectory("C:\\no such dir", "x"));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+
   // The directory named by TMP wins, and is made when missing.
   CurrentRegistry().SetValue(RootKey::CurrentUser, "Environment", "TMP",
                              RegValue::String("%USERPROFILE%\\Local Settings\\Temp", REG_EXPAND_SZ));

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "platform/win/files.h"
 #include "platform/win/host_files.h"
@@ -164,34 +165,29 @@ std::string GetTempPath() {
   return WithBackslash(dir);
 }
 
-std::optional<std::string> GetTempFileName(std::string_view dir, std::string_view prefix, uint32_t unique) {
-  std::optional<std::string> full = Machine::Current().Paths().FullPath(dir);
-  if (!full) return std::nullopt;
-  const std::string base = WithBackslash(*full) + std::string(prefix.substr(0, 3));
-  auto name_of = [&](uint32_t n) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%X.tmp", n & 0xFFFF);
-    return base + hex;
-  };
-  if (unique != 0) return name_of(unique);
-  if (!DirectoryExists(*full)) {
+namespace {
+
+// "<dir>\<prefix><hex><extension>" for the first free number from one taken
+// from the clock, as Windows does; `make` creates the host file or
+// directory exclusively (false with errno on failure), which reserves the
+// name atomically.
+std::optional<std::string> ReserveTempName(const std::string& dir, std::string_view prefix, const char* extension,
+                                           const std::function<bool(const fs::path&)>& make) {
+  if (!DirectoryExists(dir)) {
     SetLastError(ERROR_DIRECTORY);
     return std::nullopt;
   }
-  // Start at a number taken from the clock, as Windows does, and take the
-  // first free one; creating the file with O_EXCL reserves it atomically.
+  const std::string base = WithBackslash(dir) + std::string(prefix.substr(0, 3));
   const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
   uint32_t n = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(ticks).count()) & 0xFFFF;
   for (uint32_t tries = 0; tries < 0x10000; ++tries, n = (n + 1) & 0xFFFF) {
     if (n == 0) continue;
-    const std::string name = name_of(n);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X%s", n, extension);
+    const std::string name = base + hex;
     std::optional<fs::path> host = Host(name);
     if (!host) return std::nullopt;
-    const int fd = ::open(host->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
+    if (make(*host)) return name;
     if (errno != EEXIST) {
       FailFromErrno();
       return std::nullopt;
@@ -199,6 +195,30 @@ std::optional<std::string> GetTempFileName(std::string_view dir, std::string_vie
   }
   SetLastError(ERROR_FILE_EXISTS);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> GetTempFileName(std::string_view dir, std::string_view prefix, uint32_t unique) {
+  std::optional<std::string> full = Machine::Current().Paths().FullPath(dir);
+  if (!full) return std::nullopt;
+  if (unique != 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X.tmp", unique & 0xFFFF);
+    return WithBackslash(*full) + std::string(prefix.substr(0, 3)) + hex;
+  }
+  return ReserveTempName(*full, prefix, ".tmp", [](const fs::path& host) {
+    const int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  });
+}
+
+std::optional<std::string> CreateTempDirectory(std::string_view dir, std::string_view prefix) {
+  std::optional<std::string> full = Machine::Current().Paths().FullPath(dir);
+  if (!full) return std::nullopt;
+  return ReserveTempName(*full, prefix, "", [](const fs::path& host) { return ::mkdir(host.c_str(), 0777) == 0; });
 }
 
 std::optional<DiskSpace> GetDiskFreeSpaceEx(std::string_view path) {

@@ -135,6 +135,10 @@ std::string GetTempPath();
 // number and nothing is created. nullopt with ERROR_DIRECTORY when dir is
 // not a directory.
 std::optional<std::string> GetTempFileName(std::string_view dir, std::string_view prefix, uint32_t unique);
+// A new, empty directory "<dir>\<up to 3 characters of prefix><hex>", its
+// number chosen as GetTempFileName chooses one; nullopt and the last error
+// when none can be made.
+std::optional<std::string> CreateTempDirectory(std::string_view dir, std::string_view prefix);
 
 struct DiskSpace {
   uint64_t free_to_caller = 0;

@@ -74,14 +74,7 @@ Setup1Location LocateSetup1(const std::string& self, const std::string& dir) {
 // A new, empty directory below the machine's temporary directory.
 std::string MakeTempDirectory() {
   const std::string temp = platform::GetTempPath();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto name = platform::GetTempFileName(temp, "wns", 0);
-    if (!name) break;
-    // The reserved name becomes the directory.
-    platform::DeleteFile(*name);
-    const std::string dir = ChangeFileExt(*name, "");
-    if (platform::CreateDirectory(dir)) return dir;
-  }
+  if (std::optional<std::string> dir = platform::CreateTempDirectory(temp, "wns")) return *dir;
   throw LoaderError("Cannot create a temporary directory in " + temp + ": " +
                     platform::FormatMessage(platform::GetLastError()));
 }
