@@ -230,14 +230,17 @@ std::optional<TDateTime> GetFileDate(std::string_view path) {
 
 bool SetFileDate(std::string_view path, TDateTime local_time) {
   std::optional<fs::path> host = Host(path);
-  struct stat st {};
-  if (!host || !StatOrFail(*host, st)) return false;
+  if (!host) return false;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1] = DateTimeToUnixTime(local_time);
-  if (::utimensat(AT_FDCWD, host->c_str(), times, 0) != 0) return FailFromErrno();
-  return true;
+  if (::utimensat(AT_FDCWD, host->c_str(), times, 0) == 0) return true;
+  // Only a failure asks about the file, for the error Windows would give.
+  const int error = errno;
+  struct stat st {};
+  if (!StatOrFail(*host, st)) return false;
+  return Fail(ErrorFromErrno(error));
 }
 
 bool IsFileInUse(std::string_view path) {
