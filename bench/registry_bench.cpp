@@ -9,18 +9,30 @@
 // size of system.reg: a call must cost far less than rewriting the file.
 // The closing Sync (fold + fsync) is counted in the bytes and timed apart.
 // BM_LoadWinePrefix: opening the fixture's store and reading one value.
+//
+// Single operations on a store whose hives are current (nobody else writes):
+// BM_QueryValue and BM_KeyExists answer from memory; BM_SetValue appends one
+// record ("FileN" = a path, as the uninstall records of an install) and
+// BM_ReadRegistryString / BM_WriteRegistryStringOnce go through the
+// component library's routines. BM_RawWrite is the floor of a change: one
+// write(2) of a record of the same size to a file in the same directory.
+// The ratios to it are printed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/win/machine.h"
+#include "platform/win/reg_journal.h"
 #include "platform/win/registry_store.h"
 #include "registry/routines_Registry.h"
+#include "times_reporter.h"
 
 namespace {
 
@@ -98,6 +110,112 @@ void BM_LoadWinePrefix(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWinePrefix)->Unit(benchmark::kMillisecond);
 
+using wenmoor::platform::RegistryStore;
+using wenmoor::platform::RegValue;
+using wenmoor::platform::RootKey;
+
+constexpr const char* kNtVersion = "Software\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr const char* kFilesKey = "Software\\Fennick Software\\Qry\\Files";
+
+std::string FileName(int64_t n) { return "File" + std::to_string(n); }
+RegValue FilePath(int64_t n) { return RegValue::String("C:\\Program Files\\Qry\\file" + std::to_string(n)); }
+
+void BM_QueryValue(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("query", 0);
+  {
+    RegistryStore store(prefix);
+    store.QueryValue(RootKey::LocalMachine, kNtVersion, "CurrentVersion");
+    for (auto _ : state) benchmark::DoNotOptimize(store.QueryValue(RootKey::LocalMachine, kNtVersion, "CurrentVersion"));
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_QueryValue);
+
+void BM_KeyExists(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("exists", 0);
+  {
+    RegistryStore store(prefix);
+    store.KeyExists(RootKey::LocalMachine, kNtVersion);
+    for (auto _ : state) benchmark::DoNotOptimize(store.KeyExists(RootKey::LocalMachine, kNtVersion));
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_KeyExists);
+
+void BM_SetValue(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("set", 0);
+  {
+    RegistryStore store(prefix);
+    store.KeyExists(RootKey::LocalMachine, kNtVersion);
+    int64_t n = 0;
+    for (auto _ : state) store.SetValue(RootKey::LocalMachine, kFilesKey, FileName(n), FilePath(n)), ++n;
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_SetValue)->Iterations(10000);
+
+void BM_RawWrite(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("raw", 0);
+  const std::string record = wenmoor::platform::EncodeRecord(
+      {wenmoor::platform::JournalRecord::Op::SetValue, 0, kFilesKey, FileName(5000), FilePath(5000)});
+  const int fd = ::open((prefix / "raw").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  for (auto _ : state) {
+    if (::write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size())) state.SkipWithError("write");
+  }
+  ::close(fd);
+  state.counters["record_bytes"] = static_cast<double>(record.size());
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_RawWrite)->Iterations(10000);
+
+void BM_ReadRegistryString(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("routine-read", 0);
+  {
+    wenmoor::platform::Machine::TestScope scope(prefix);
+    std::string value;
+    for (auto _ : state) {
+      wenmoor::ReadRegistryString(wenmoor::hkLocalMachine, std::string("\\") + kNtVersion, "CurrentVersion", value, "");
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_ReadRegistryString);
+
+void BM_WriteRegistryStringOnce(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("routine-write", 0);
+  {
+    wenmoor::platform::Machine::TestScope scope(prefix);
+    wenmoor::platform::CurrentRegistry().KeyExists(RootKey::LocalMachine, "Software");
+    int64_t n = 0;
+    for (auto _ : state) {
+      wenmoor::WriteRegistryString(wenmoor::hkLocalMachine, std::string("\\") + kFilesKey, FileName(n),
+                                   *FilePath(n).AsString());
+      ++n;
+    }
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_WriteRegistryStringOnce)->Iterations(10000);
+
+class RatioReporter : public wenmoor::bench::TimesReporter {
+ public:
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const Times* raw = Find("BM_RawWrite/");
+    if (!raw) return;
+    for (const char* name : {"BM_SetValue/", "BM_WriteRegistryStringOnce/"}) {
+      if (const Times* t = Find(name)) {
+        std::printf("%.*s / BM_RawWrite: %.2f by wall time\n", static_cast<int>(std::strlen(name) - 1), name,
+                    t->real / raw->real);
+      }
+    }
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  return wenmoor::bench::RunWith(reporter, argc, argv);
+}

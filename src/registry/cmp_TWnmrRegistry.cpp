@@ -26,14 +26,10 @@ bool TwnmrRegistry::KeyExists(const std::string& key) {
 bool TwnmrRegistry::OpenKey(const std::string& key, bool can_create) {
   const bool relative = IsRelative(key);
   const std::string path = StripBackslash(key);
-  HKEY opened = 0;
-  if (!can_create || path.empty() || KeyExists(key)) {
-    // An existing key is opened with the reduced rights only, never with
-    // full access, so that this works where full access is refused.
-    opened = OpenWith(key, kReducedAccess, false);
-  } else {
-    opened = OpenWith(key, KEY_ALL_ACCESS, true);
-  }
+  // An existing key is opened with the reduced rights only, never with
+  // full access, so that this works where full access is refused.
+  HKEY opened = OpenWith(key, kReducedAccess, false);
+  if (opened == 0 && can_create && !path.empty()) opened = OpenWith(key, KEY_ALL_ACCESS, true);
   if (opened == 0) return false;
   ChangeKey(opened, relative && CurrentKey() != 0 ? CurrentPath() + "\\" + path : path);
   return true;

@@ -12,6 +12,30 @@ constexpr HKEY kRootKeys[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_CONFIG, HKEY_CURRE
                               HKEY_DYN_DATA,     HKEY_LOCAL_MACHINE,  HKEY_USERS};
 constexpr const char* kRunOnceKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
+// The store's root and path of a routine's key (absolute or not, it is
+// below the root). One store operation per routine: the key needs no
+// opening of its own, as SetValue creates it and QueryValue misses without it.
+platform::RootKey StoreRootOf(TRootKeys root) {
+  // A value outside 0 to 5 leaves a registry object's default root.
+  return *RootKeyOfHandle(root <= hkUsers ? kRootKeys[root] : HKEY_CURRENT_USER);
+}
+
+std::string_view StorePathOf(const std::string& key) {
+  return TRegistry::IsRelative(key) ? std::string_view(key) : std::string_view(key).substr(1);
+}
+
+bool WriteValue(TRootKeys root, const std::string& key, const std::string& name, const platform::RegValue& value) {
+  try {
+    return platform::CurrentRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::optional<platform::RegValue> ReadValue(TRootKeys root, const std::string& key, const std::string& name) {
+  return platform::CurrentRegistry().QueryValue(StoreRootOf(root), StorePathOf(key), name);
+}
+
 }  // namespace
 
 HKEY RootKeyHandleOf(TRootKeys root) { return kRootKeys[root]; }
@@ -29,42 +53,22 @@ void SetRootKeyIndex(TRegistry& registry, int root) {
 
 void WriteRegistryString(TRootKeys root, const std::string& key, const std::string& name,
                          const std::string& value) {
-  bool written = false;
-  try {
-    TwnmrRegistry registry;
-    SetRootKeyIndex(registry, root);
-    if (registry.OpenKey(key, true)) {
-      registry.WriteString(name, value);
-      written = true;
-    }
-  } catch (const std::exception&) {
+  if (!WriteValue(root, key, name, platform::RegValue::String(value))) {
+    throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", key, name, value);
   }
-  if (!written) throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", key, name, value);
 }
 
 void WriteRegistryInteger(TRootKeys root, const std::string& key, const std::string& name, int32_t value) {
-  bool written = false;
-  try {
-    TwnmrRegistry registry;
-    SetRootKeyIndex(registry, root);
-    if (registry.OpenKey(key, true)) {
-      registry.WriteInteger(name, value);
-      written = true;
-    }
-  } catch (const std::exception&) {
+  if (!WriteValue(root, key, name, platform::RegValue::DWord(static_cast<uint32_t>(value)))) {
+    throw EIRCannotWriteValue(key);
   }
-  if (!written) throw EIRCannotWriteValue(key);
 }
 
 void ReadRegistryString(TRootKeys root, const std::string& key, const std::string& name, std::string& value,
                         const std::string& default_value) {
   value = default_value;
   try {
-    TwnmrRegistry registry;
-    SetRootKeyIndex(registry, root);
-    if (registry.KeyExists(key) && registry.OpenKey(key, false) && registry.ValueExists(name)) {
-      value = registry.ReadString(name);
-    }
+    if (auto v = ReadValue(root, key, name)) value = TRegistry::StringOf(name, *v);
   } catch (const std::exception&) {
     value = default_value;
   }
@@ -73,11 +77,7 @@ void ReadRegistryString(TRootKeys root, const std::string& key, const std::strin
 int32_t ReadRegistryInteger(TRootKeys root, const std::string& key, const std::string& name,
                             int32_t default_value) {
   try {
-    TwnmrRegistry registry;
-    SetRootKeyIndex(registry, root);
-    if (registry.KeyExists(key) && registry.OpenKey(key, false) && registry.ValueExists(name)) {
-      return registry.ReadInteger(name);
-    }
+    if (auto v = ReadValue(root, key, name)) return TRegistry::IntegerOf(name, *v);
   } catch (const std::exception&) {
   }
   return default_value;

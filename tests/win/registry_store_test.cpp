@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/win/reg_file_reader.h"
@@ -307,6 +308,135 @@ TEST_F(RegistryStoreTest, AWriterKilledAtAnyMomentLosesNoAcknowledgedChange) {
     }
     ASSERT_TRUE(store.DeleteTree(RootKey::LocalMachine, "Software\\Kill"));
   }
+}
+
+// A reader that has caught up answers from memory until the shared change
+// counter moves: every kind of change made afterwards by another store must
+// reach it, whether that store is in this process, in a child process, or
+// is the reader's own copy inherited by a child.
+TEST_F(RegistryStoreTest, ACaughtUpReaderSeesEveryChangeMadeElsewhere) {
+  struct Case {
+    const char* what;
+    std::function<void(RegistryStore&)> change;
+    std::function<void(RegistryStore&)> check;  // on the reader
+  };
+  const Case cases[] = {
+      {"set value",
+       [](RegistryStore& w) { w.SetValue(RootKey::LocalMachine, "Software\\Seen", "v", RegValue::DWord(2)); },
+       [](RegistryStore& r) { EXPECT_EQ(r.QueryValue(RootKey::LocalMachine, "Software\\Seen", "v")->AsDWord(), 2u); }},
+      {"new key",
+       [](RegistryStore& w) { w.CreateKey(RootKey::LocalMachine, "Software\\Seen\\New"); },
+       [](RegistryStore& r) { EXPECT_TRUE(r.KeyExists(RootKey::LocalMachine, "Software\\Seen\\New")); }},
+      {"delete value",
+       [](RegistryStore& w) { w.DeleteValue(RootKey::LocalMachine, "Software\\Seen", "gone"); },
+       [](RegistryStore& r) { EXPECT_FALSE(r.QueryValue(RootKey::LocalMachine, "Software\\Seen", "gone")); }},
+      {"delete tree",
+       [](RegistryStore& w) { w.DeleteTree(RootKey::LocalMachine, "Software\\Seen\\Tree"); },
+       [](RegistryStore& r) {
+         EXPECT_FALSE(r.KeyExists(RootKey::LocalMachine, "Software\\Seen\\Tree\\Leaf"));
+         EXPECT_TRUE(r.SubKeyNames(RootKey::LocalMachine, "Software\\Seen").empty());
+       }},
+      {"fold",
+       [](RegistryStore& w) {
+         w.SetValue(RootKey::LocalMachine, "Software\\Seen", "folded", RegValue::DWord(3));
+         w.Sync();
+       },
+       [](RegistryStore& r) {
+         EXPECT_EQ(r.QueryValue(RootKey::LocalMachine, "Software\\Seen", "folded")->AsDWord(), 3u);
+         // The reader's own next record must land in the emptied journal.
+         r.SetValue(RootKey::LocalMachine, "Software\\Seen", "after", RegValue::DWord(4));
+         RegistryStore fresh(r.Prefix());
+         EXPECT_EQ(fresh.QueryValue(RootKey::LocalMachine, "Software\\Seen", "folded")->AsDWord(), 3u);
+         EXPECT_EQ(fresh.QueryValue(RootKey::LocalMachine, "Software\\Seen", "after")->AsDWord(), 4u);
+       }},
+      {"classes through the user's hive",
+       [](RegistryStore& w) {
+         w.SetValue(RootKey::CurrentUser, "Software\\Classes\\.seen", "", RegValue::String("user"));
+       },
+       [](RegistryStore& r) { EXPECT_EQ(r.QueryValue(RootKey::ClassesRoot, ".seen", "")->AsString(), "user"); }},
+  };
+  enum class Writer { OtherStore, ChildProcess, InheritedCopy };
+  for (Writer writer : {Writer::OtherStore, Writer::ChildProcess, Writer::InheritedCopy}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", writer " + std::to_string(static_cast<int>(writer)));
+      fs::remove_all(prefix_);
+      fs::create_directories(prefix_);
+      {
+        RegistryStore setup(prefix_);
+        setup.SetValue(RootKey::LocalMachine, "Software\\Seen", "v", RegValue::DWord(1));
+        setup.SetValue(RootKey::LocalMachine, "Software\\Seen", "gone", RegValue::DWord(1));
+        setup.CreateKey(RootKey::LocalMachine, "Software\\Seen\\Tree\\Leaf");
+        setup.SetValue(RootKey::LocalMachine, "Software\\Classes\\.seen", "", RegValue::String("machine"));
+      }
+      RegistryStore reader(prefix_);
+      // Caught up on both hives: the next reads are answered from memory.
+      ASSERT_EQ(reader.QueryValue(RootKey::ClassesRoot, ".seen", "")->AsString(), "machine");
+      ASSERT_EQ(reader.QueryValue(RootKey::LocalMachine, "Software\\Seen", "v")->AsDWord(), 1u);
+      if (writer == Writer::OtherStore) {
+        RegistryStore other(prefix_);
+        c.change(other);
+      } else {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          if (writer == Writer::InheritedCopy) {
+            c.change(reader);
+          } else {
+            RegistryStore child(prefix_);
+            c.change(child);
+          }
+          _exit(0);  // no destructors: the change is durable when the call returns
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+      c.check(reader);
+    }
+  }
+}
+
+// A lock file made by a version without the change counter is empty: the
+// first store extends it, and the counter moves with changes only.
+TEST_F(RegistryStoreTest, AnEmptyLockFileGetsTheChangeCounter) {
+  const fs::path lock = prefix_ / ".wenmoor-registry.lock";
+  Spit(lock, "");
+  const auto counter = [&] {
+    const std::string bytes = Slurp(lock);
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8 && i < bytes.size(); ++i) v |= uint64_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
+    return std::pair{bytes.size(), v};
+  };
+  RegistryStore store(prefix_);
+  store.SetValue(RootKey::CurrentUser, "Software\\C", "v", RegValue::DWord(1));
+  EXPECT_EQ(counter(), (std::pair<size_t, uint64_t>{8, 1}));
+  // Changes that find nothing to do leave the counter (and the files) alone.
+  EXPECT_TRUE(store.CreateKey(RootKey::CurrentUser, "Software\\C"));
+  EXPECT_FALSE(store.DeleteValue(RootKey::CurrentUser, "Software\\C", "missing"));
+  EXPECT_FALSE(store.DeleteTree(RootKey::CurrentUser, "Software\\Missing"));
+  EXPECT_EQ(counter().second, 1u);
+  EXPECT_TRUE(store.DeleteValue(RootKey::CurrentUser, "Software\\C", "v"));
+  EXPECT_EQ(counter().second, 2u);
+}
+
+// The end of a store folds a journal left behind by a process that died,
+// even in a hive the store itself never used.
+TEST_F(RegistryStoreTest, TheEndOfAStoreFoldsAJournalItNeverRead) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    RegistryStore store(prefix_);
+    store.SetValue(RootKey::LocalMachine, "Software\\Left", "v", RegValue::DWord(7));
+    _exit(0);  // dies without folding
+  }
+  ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+  ASSERT_GT(fs::file_size(prefix_ / "system.reg.journal"), 0u);
+  {
+    RegistryStore store(prefix_);
+    store.SetValue(RootKey::CurrentUser, "Software\\Other", "v", RegValue::DWord(1));
+  }
+  EXPECT_EQ(fs::file_size(prefix_ / "system.reg.journal"), 0u);
+  EXPECT_NE(Slurp(prefix_ / "system.reg").find("\"v\"=dword:00000007"), std::string::npos);
 }
 
 TEST_F(RegistryStoreTest, ALeftoverTemporaryFileIsIgnoredAndReplaced) {

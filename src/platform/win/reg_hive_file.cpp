@@ -99,16 +99,29 @@ HiveFile::FileId HiveFile::Identify(const std::filesystem::path& path) {
 
 uint64_t HiveFile::FoldThreshold() const { return std::max<uint64_t>(kMinFoldThreshold, reg_id_.size); }
 
-RegHive& HiveFile::CatchUp() {
+RegHive& HiveFile::CatchUp(uint64_t changes) {
+  if (tree_ && changes_ == changes) return *tree_;
   // A journal that shrank or was replaced under us means that its records
   // are in a new hive file by now (or gone): the hive file is read again.
   for (int round = 0; round < 3; ++round) {
     const FileId id = Identify(reg_path_);
     if (!tree_ || !(id == reg_id_)) Load(id);
-    if (ReadJournal()) return *tree_;
+    if (ReadJournal()) {
+      changes_ = changes;
+      return *tree_;
+    }
     tree_.reset();
   }
   throw RegistryIoError("The registry files of " + reg_path_.string() + " keep changing while being read");
+}
+
+bool HiveFile::JournalOnDisk() const {
+  struct stat st {};
+  if (::stat(journal_path_.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    ThrowIo("examine", journal_path_);
+  }
+  return st.st_size > 0;
 }
 
 void HiveFile::Load(const FileId& id) {

@@ -14,10 +14,15 @@
 //   over at least as many bytes of changes, and on Fold().
 //
 // Concurrency
-// - Every call expects the caller to hold the prefix's lock (see
-//   RegistryStore). CatchUp() then compares the hive file's identity (inode,
-//   size, times) and the journal's length with what this process has read:
-//   a replaced hive file is reloaded, new journal records are replayed.
+// - Every call but Current() expects the caller to hold the prefix's lock
+//   (see RegistryStore). CatchUp() then compares the hive file's identity
+//   (inode, size, times) and the journal's length with what this process
+//   has read: a replaced hive file is reloaded, new journal records are
+//   replayed.
+// - The prefix's change counter (RegistryStore) stamps the tree: CatchUp()
+//   at a value the tree is already stamped with looks at no file, and
+//   Current() answers whether the tree may be read without the lock at all.
+//   The caller bumps the counter before every Append() and Fold().
 // - A torn record at the end of the journal can only come from a writer
 //   that died holding the lock; CatchUp() cuts it off so that the next
 //   record is appended after the last valid one.
@@ -53,8 +58,25 @@ class HiveFile {
   const std::filesystem::path& Path() const { return reg_path_; }
   const std::filesystem::path& JournalPath() const { return journal_path_; }
 
-  // Brings the tree up to date with the files and returns it.
-  RegHive& CatchUp();
+  // Brings the tree up to date with the files and returns it; `changes` is
+  // the prefix's change counter, read under the lock. A tree stamped with
+  // that value is returned as it is.
+  RegHive& CatchUp(uint64_t changes);
+
+  // The tree when it was caught up at `changes` (nothing changed since),
+  // else nullptr: never loaded, a hive file that did not parse, or stale.
+  const RegHive* Current(uint64_t changes) const { return tree_ && changes_ == changes ? tree_.get() : nullptr; }
+
+  // After the counter moved from `from` to `to` for a change this process
+  // made (and applied): a tree current at `from` is current at `to`.
+  void Advance(uint64_t from, uint64_t to) {
+    if (tree_ && changes_ == from) changes_ = to;
+  }
+
+  // True once a tree has been loaded (and not dropped by a failure since).
+  bool Loaded() const { return tree_ != nullptr; }
+  // Whether the journal file holds anything (one stat; for a hive never loaded).
+  bool JournalOnDisk() const;
 
   // Appends the record to the journal and applies it to the tree, which
   // must be caught up. May fold afterwards.
@@ -92,6 +114,8 @@ class HiveFile {
   FileId reg_id_;
   std::optional<RegistryFormatError> broken_;  // the error of a hive file that does not parse
   FileId broken_id_;
+
+  uint64_t changes_ = 0;  // the change counter at the last CatchUp (valid while tree_ is set)
 
   int journal_fd_ = -1;
   uint64_t journal_ino_ = 0;

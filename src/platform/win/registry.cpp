@@ -184,7 +184,8 @@ std::optional<RegValue> TRegistry::Query(const std::string& name) {
 
 void TRegistry::Put(const std::string& name, const RegValue& value) {
   auto key = Current(KEY_SET_VALUE);
-  if (!key || !store_->KeyExists(key->root, key->path) || !store_->SetValue(key->root, key->path, name, value)) {
+  // The key may have been deleted since it was opened: that write fails.
+  if (!key || !store_->SetValue(key->root, key->path, name, value, platform::RegistryStore::MissingKey::Fail)) {
     throw ERegistryException("Failed to set data for '%s'", name);
   }
 }
@@ -206,11 +207,20 @@ bool TRegistry::DeleteValue(const std::string& name) {
   return key && store_->DeleteValue(key->root, key->path, name);
 }
 
+std::string TRegistry::StringOf(const std::string& name, const RegValue& value) {
+  if (value.data.empty()) return {};
+  if (auto text = value.AsString()) return *text;
+  ReadError(name);
+}
+
+int32_t TRegistry::IntegerOf(const std::string& name, const RegValue& value) {
+  if (value.type != platform::REG_DWORD || value.data.size() != 4) ReadError(name);
+  return static_cast<int32_t>(*value.AsDWord());
+}
+
 std::string TRegistry::ReadString(const std::string& name) {
   auto v = Query(name);
-  if (!v || v->data.empty()) return {};
-  if (auto text = v->AsString()) return *text;
-  ReadError(name);
+  return v ? StringOf(name, *v) : std::string();
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
@@ -224,8 +234,7 @@ void TRegistry::WriteExpandString(const std::string& name, const std::string& va
 int32_t TRegistry::ReadInteger(const std::string& name) {
   auto v = Query(name);
   if (!v) throw ERegistryException("Failed to get data for '%s'", name);
-  if (v->type != platform::REG_DWORD || v->data.size() != 4) ReadError(name);
-  return static_cast<int32_t>(*v->AsDWord());
+  return IntegerOf(name, *v);
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {

@@ -98,6 +98,11 @@ class TRegistry {
 
   static bool IsRelative(const std::string& key) { return key.empty() || key[0] != '\\'; }
 
+  // What ReadString and ReadInteger make of a value that exists (named
+  // `name` in their errors), for callers that query the store themselves.
+  static std::string StringOf(const std::string& name, const platform::RegValue& value);
+  static int32_t IntegerOf(const std::string& name, const platform::RegValue& value);
+
  protected:
   platform::RegistryStore& Store() { return *store_; }
   // The current key for a relative name when one is open, else the root.

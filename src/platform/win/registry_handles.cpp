@@ -68,11 +68,12 @@ HKEY RegHandles::Open(platform::RegistryStore& store, HKEY base, std::string_vie
   auto info = Lookup(store, base);
   if (!info) return 0;
   RegKeyInfoOfHandle opened{info->store, info->root, JoinPath(info->path, subkey), access};
-  if (!opened.store->KeyExists(opened.root, opened.path)) {
-    // Creating needs the right to add subkeys to the key it starts from.
-    if (!create || !(info->access & KEY_CREATE_SUB_KEY)) return 0;
-    if (!opened.store->CreateKey(opened.root, opened.path)) return 0;
-  }
+  // Creating needs the right to add subkeys to the key it starts from. One
+  // store operation either way: CreateKey answers true for a key that exists.
+  const bool may_create = create && (info->access & KEY_CREATE_SUB_KEY);
+  const bool exists = may_create ? opened.store->CreateKey(opened.root, opened.path)
+                                 : opened.store->KeyExists(opened.root, opened.path);
+  if (!exists) return 0;
   Table& t = Handles();
   std::lock_guard<std::mutex> lock(t.mutex);
   const HKEY handle = t.next;

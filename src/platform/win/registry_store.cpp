@@ -1,10 +1,14 @@
 #include "platform/win/registry_store.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -56,12 +60,26 @@ std::vector<std::string> MergeNames(const std::vector<std::vector<std::string>>&
   return out;
 }
 
+// Moves in every child process after fork(): a store there opens its own
+// lock file description, since an flock held through the parent's one would
+// not exclude the parent.
+std::atomic<uint64_t> g_forks{0};
+
+uint64_t Forks() {
+  static const bool registered = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)registered;
+  return g_forks.load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 // One place of the stores that a key of a root maps to.
 struct Target {
   HiveFile* file = nullptr;  // nullptr for the volatile hive
-  RegHive* hive = nullptr;   // set by Impl::Prepare
+  const RegHive* hive = nullptr;  // set once the hives are current
   std::string path;
 };
 
@@ -70,6 +88,13 @@ struct Target {
 struct Resolved {
   bool users_root = false;
   std::vector<Target> targets;
+};
+
+// What a change has to do, decided on current hives: the records to write
+// (none when the change finds nothing to do) and the answer of the call.
+struct Plan {
+  bool result = false;
+  std::vector<std::pair<Target*, JournalRecord>> writes;
 };
 
 class RegistryStore::Impl {
@@ -82,20 +107,30 @@ class RegistryStore::Impl {
         userdef_(prefix_ / "userdef.reg", {";; All keys relative to REGISTRY\\\\User\\\\.Default", "#arch=win64"}) {}
 
   ~Impl() {
+    if (counter_) ::munmap(counter_, sizeof(uint64_t));
     if (lock_fd_ >= 0) ::close(lock_fd_);
   }
 
-  // Holds the process's mutex and the prefix's lock file for one operation.
-  class Guard {
+  // The prefix's lock file, taken at most once per operation and released
+  // when the operation ends.
+  class FileLock {
    public:
-    explicit Guard(Impl& impl) : impl_(impl), lock_(impl.mutex_) { impl_.LockFile(); }
-    ~Guard() { impl_.UnlockFile(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
+    explicit FileLock(Impl& impl) : impl_(impl) {}
+    ~FileLock() {
+      if (held_) impl_.UnlockFile();
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    void Take() {
+      if (held_) return;
+      impl_.LockFile();
+      held_ = true;
+    }
+    bool Held() const { return held_; }
 
    private:
     Impl& impl_;
-    std::lock_guard<std::mutex> lock_;
+    bool held_ = false;
   };
 
   Resolved Resolve(RootKey root, std::string_view path) {
@@ -131,30 +166,90 @@ class RegistryStore::Impl {
         break;
       }
     }
-    for (Target& t : r.targets) {
-      if (t.file) t.hive = &t.file->CatchUp();
-    }
     return r;
   }
 
-  void Write(Target& t, const JournalRecord& record) {
-    if (t.file) {
-      t.file->Append(record);
-    } else {
-      ApplyRecord(*t.hive, record);
+  // Points the targets at their trees, catching up under the lock unless
+  // every tree is current (then no lock and no system call).
+  void MakeCurrent(Resolved& r, FileLock& lock) {
+    if (!lock.Held() && counter_) {
+      const uint64_t changes = Changes();
+      bool current = true;
+      for (Target& t : r.targets) {
+        if (t.file) current = current && (t.hive = t.file->Current(changes)) != nullptr;
+      }
+      if (current) return;
+    }
+    lock.Take();
+    const uint64_t changes = Changes();
+    for (Target& t : r.targets) {
+      if (t.file) t.hive = &t.file->CatchUp(changes);
     }
   }
 
-  // Folds every hive with pending changes. A hive file that does not parse
-  // has nothing pending (it is never written) and is skipped; its error
-  // belongs to the operations that use it. With `quiet` (the destructor),
-  // I/O failures are swallowed too: a journal left behind is replayed later.
+  // Runs `read` on current hives.
+  template <class Read>
+  auto Query(RootKey root, std::string_view path, Read read) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    FileLock lock(*this);
+    Resolved r = Resolve(root, path);
+    MakeCurrent(r, lock);
+    return read(r);
+  }
+
+  // Plans the change on current hives; when it has records to write, takes
+  // the lock (planning again if the hives had moved meanwhile), bumps the
+  // counter and writes them.
+  template <class Planner>
+  bool Change(RootKey root, std::string_view path, Planner plan) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    FileLock lock(*this);
+    Resolved r = Resolve(root, path);
+    MakeCurrent(r, lock);
+    Plan p = plan(r);
+    const auto on_disk = [](const auto& w) { return w.first->file != nullptr; };
+    if (std::none_of(p.writes.begin(), p.writes.end(), on_disk)) {
+      for (auto& [t, record] : p.writes) ApplyRecord(dyn_, record);
+      return p.result;
+    }
+    if (!lock.Held()) {
+      lock.Take();
+      MakeCurrent(r, lock);
+      p = plan(r);
+      if (p.writes.empty()) return p.result;  // another process did it meanwhile
+    }
+    Commit([&] {
+      for (auto& [t, record] : p.writes) {
+        if (t->file) {
+          t->file->Append(record);
+        } else {
+          ApplyRecord(dyn_, record);
+        }
+      }
+    });
+    return p.result;
+  }
+
+  // Folds every hive with pending changes: those this store has read, and
+  // any other whose journal holds something (left by a store that could not
+  // fold it). A hive file that does not parse has nothing pending (it is
+  // never written) and is skipped; its error belongs to the operations that
+  // use it. With `quiet` (the destructor), I/O failures are swallowed too: a
+  // journal left behind is replayed later.
   void FoldAll(bool quiet) {
-    Guard guard(*this);
+    std::lock_guard<std::mutex> guard(mutex_);
+    FileLock lock(*this);
+    try {
+      lock.Take();
+    } catch (const std::exception&) {
+      if (!quiet) throw;
+      return;
+    }
     for (HiveFile* f : {&system_, &user_, &userdef_}) {
       try {
-        f->CatchUp();
-        f->Fold();
+        if (!f->Loaded() && !f->JournalOnDisk()) continue;
+        f->CatchUp(Changes());
+        if (f->JournalBytes() > 0) Commit([&] { f->Fold(); });
       } catch (const RegistryFormatError&) {
       } catch (const std::exception&) {
         if (!quiet) throw;
@@ -169,11 +264,33 @@ class RegistryStore::Impl {
   RegHive dyn_;
 
  private:
+  // The change counter shared by every store on the prefix; the lock file's
+  // first 8 bytes, mapped by the first LockFile().
+  uint64_t Changes() const { return std::atomic_ref<uint64_t>(*counter_).load(std::memory_order_acquire); }
+
+  // With the lock held: moves the counter, then lets `write` grow a journal
+  // or replace a hive file. The counter moves first, so that a writer dying
+  // half-way still sends every reader back to the files. Trees that were
+  // current stay current: the only change since is this one, and `write`
+  // applied it.
+  template <class Write>
+  void Commit(Write write) {
+    const uint64_t before = Changes();
+    const uint64_t after = std::atomic_ref<uint64_t>(*counter_).fetch_add(1, std::memory_order_acq_rel) + 1;
+    write();
+    for (HiveFile* f : {&system_, &user_, &userdef_}) f->Advance(before, after);
+  }
+
   void LockFile() {
+    if (lock_fd_ >= 0 && forks_ != Forks()) {
+      ::close(lock_fd_);  // the parent's description: its flock is the parent's too
+      lock_fd_ = -1;
+    }
     if (lock_fd_ < 0) {
       std::error_code ec;
       std::filesystem::create_directories(prefix_, ec);
       const auto path = prefix_ / std::string(kLockName);
+      forks_ = Forks();
       lock_fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
       if (lock_fd_ < 0) {
         throw RegistryIoError("Cannot open the registry lock " + path.string() + ": " + std::strerror(errno));
@@ -184,14 +301,44 @@ class RegistryStore::Impl {
         throw RegistryIoError("Cannot lock the registry of " + prefix_.string() + ": " + std::strerror(errno));
       }
     }
+    if (!counter_) {
+      try {
+        MapCounter();
+      } catch (...) {
+        UnlockFile();
+        throw;
+      }
+    }
+  }
+
+  // With the lock held. A lock file made by an older version is empty: it
+  // is extended (zeros: counter 0) before it is mapped, never shrunk.
+  void MapCounter() {
+    const auto path = prefix_ / std::string(kLockName);
+    struct stat st {};
+    if (::fstat(lock_fd_, &st) != 0) {
+      throw RegistryIoError("Cannot examine the registry lock " + path.string() + ": " + std::strerror(errno));
+    }
+    if (st.st_size < static_cast<off_t>(sizeof(uint64_t)) && ::ftruncate(lock_fd_, sizeof(uint64_t)) != 0) {
+      throw RegistryIoError("Cannot extend the registry lock " + path.string() + ": " + std::strerror(errno));
+    }
+    void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, lock_fd_, 0);
+    if (map == MAP_FAILED) {
+      throw RegistryIoError("Cannot map the registry lock " + path.string() + ": " + std::strerror(errno));
+    }
+    counter_ = static_cast<uint64_t*>(map);
   }
 
   void UnlockFile() {
     if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_UN);
   }
 
+  static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "the counter is shared between processes");
+
   std::mutex mutex_;
   int lock_fd_ = -1;
+  uint64_t forks_ = 0;            // Forks() when lock_fd_ was opened
+  uint64_t* counter_ = nullptr;   // in the shared mapping of the lock file
 };
 
 RegistryStore::RegistryStore(std::filesystem::path prefix) : impl_(std::make_unique<Impl>(std::move(prefix))) {}
@@ -201,119 +348,127 @@ RegistryStore::~RegistryStore() { impl_->FoldAll(/*quiet=*/true); }
 const std::filesystem::path& RegistryStore::Prefix() const { return impl_->prefix_; }
 
 bool RegistryStore::KeyExists(RootKey root, std::string_view path) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  if (r.users_root) return true;
-  return std::any_of(r.targets.begin(), r.targets.end(), [](const Target& t) { return t.hive->Find(t.path); });
+  return impl_->Query(root, path, [](const Resolved& r) {
+    if (r.users_root) return true;
+    return std::any_of(r.targets.begin(), r.targets.end(), [](const Target& t) { return t.hive->Find(t.path); });
+  });
 }
 
 bool RegistryStore::CreateKey(RootKey root, std::string_view path) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  if (r.users_root) return true;
-  if (r.targets.empty()) return false;
-  for (const Target& t : r.targets) {
-    if (t.hive->Find(t.path)) return true;
-  }
-  // A new key of HKEY_CLASSES_ROOT goes to the machine's classes.
-  Target& t = r.targets.back();
-  impl_->Write(t, {JournalRecord::Op::CreateKey, FileTimeNow(), t.path, {}, {}});
-  return true;
+  return impl_->Change(root, path, [](Resolved& r) {
+    Plan p;
+    if (r.users_root) return p.result = true, p;
+    if (r.targets.empty()) return p;
+    p.result = true;
+    for (const Target& t : r.targets) {
+      if (t.hive->Find(t.path)) return p;
+    }
+    // A new key of HKEY_CLASSES_ROOT goes to the machine's classes.
+    Target& t = r.targets.back();
+    p.writes.push_back({&t, {JournalRecord::Op::CreateKey, FileTimeNow(), t.path, {}, {}}});
+    return p;
+  });
 }
 
 bool RegistryStore::DeleteKey(RootKey root, std::string_view path) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  bool found = false;
-  for (const Target& t : r.targets) {
-    const RegNode* node = t.hive->Find(t.path);
-    if (!node) continue;
-    if (!node->subkeys.empty() || !node->parent) return false;
-    found = true;
-  }
-  if (!found) return false;
-  const uint64_t now = FileTimeNow();
-  for (Target& t : r.targets) {
-    if (t.hive->Find(t.path)) impl_->Write(t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}});
-  }
-  return true;
+  return impl_->Change(root, path, [](Resolved& r) {
+    Plan p;
+    bool found = false;
+    for (const Target& t : r.targets) {
+      const RegNode* node = t.hive->Find(t.path);
+      if (!node) continue;
+      if (!node->subkeys.empty() || !node->parent) return p;
+      found = true;
+    }
+    if (!found) return p;
+    p.result = true;
+    const uint64_t now = FileTimeNow();
+    for (Target& t : r.targets) {
+      if (t.hive->Find(t.path)) p.writes.push_back({&t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}}});
+    }
+    return p;
+  });
 }
 
 bool RegistryStore::DeleteTree(RootKey root, std::string_view path) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  bool deleted = false;
-  const uint64_t now = FileTimeNow();
-  for (Target& t : r.targets) {
-    const RegNode* node = t.hive->Find(t.path);
-    if (!node || !node->parent) continue;
-    impl_->Write(t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}});
-    deleted = true;
-  }
-  return deleted;
+  return impl_->Change(root, path, [](Resolved& r) {
+    Plan p;
+    const uint64_t now = FileTimeNow();
+    for (Target& t : r.targets) {
+      const RegNode* node = t.hive->Find(t.path);
+      if (!node || !node->parent) continue;
+      p.writes.push_back({&t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}}});
+      p.result = true;
+    }
+    return p;
+  });
 }
 
 std::vector<std::string> RegistryStore::SubKeyNames(RootKey root, std::string_view path) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  if (r.users_root) return {std::string(kDefaultUser), std::string(kUserSid)};
-  std::vector<std::vector<std::string>> lists;
-  for (const Target& t : r.targets) {
-    if (const RegNode* node = t.hive->Find(t.path)) {
-      auto& names = lists.emplace_back();
-      for (const auto& sub : node->subkeys) names.push_back(sub->name);
+  return impl_->Query(root, path, [](const Resolved& r) {
+    if (r.users_root) return std::vector<std::string>{std::string(kDefaultUser), std::string(kUserSid)};
+    std::vector<std::vector<std::string>> lists;
+    for (const Target& t : r.targets) {
+      if (const RegNode* node = t.hive->Find(t.path)) {
+        auto& names = lists.emplace_back();
+        for (const auto& sub : node->subkeys) names.push_back(sub->name);
+      }
     }
-  }
-  return MergeNames(lists);
+    return MergeNames(lists);
+  });
 }
 
 std::vector<std::string> RegistryStore::ValueNames(RootKey root, std::string_view path) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  std::vector<std::vector<std::string>> lists;
-  for (const Target& t : r.targets) {
-    if (const RegNode* node = t.hive->Find(t.path)) {
-      auto& names = lists.emplace_back();
-      for (const auto& v : node->values) names.push_back(v.name);
+  return impl_->Query(root, path, [](const Resolved& r) {
+    std::vector<std::vector<std::string>> lists;
+    for (const Target& t : r.targets) {
+      if (const RegNode* node = t.hive->Find(t.path)) {
+        auto& names = lists.emplace_back();
+        for (const auto& v : node->values) names.push_back(v.name);
+      }
     }
-  }
-  return MergeNames(lists);
+    return MergeNames(lists);
+  });
 }
 
 std::optional<RegValue> RegistryStore::QueryValue(RootKey root, std::string_view path, std::string_view name) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  for (const Target& t : r.targets) {
-    if (const RegNode* node = t.hive->Find(t.path)) {
-      if (const RegNamedValue* v = node->FindValue(name)) return v->value;
+  return impl_->Query(root, path, [name](const Resolved& r) -> std::optional<RegValue> {
+    for (const Target& t : r.targets) {
+      if (const RegNode* node = t.hive->Find(t.path)) {
+        if (const RegNamedValue* v = node->FindValue(name)) return v->value;
+      }
     }
-  }
-  return std::nullopt;
+    return std::nullopt;
+  });
 }
 
-bool RegistryStore::SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  if (r.targets.empty()) return false;
-  // HKEY_CLASSES_ROOT writes to the user's classes only where the key is the user's.
-  Target* t = &r.targets.back();
-  if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) t = &r.targets.front();
-  impl_->Write(*t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value});
-  return true;
+bool RegistryStore::SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value,
+                             MissingKey missing) {
+  return impl_->Change(root, path, [&](Resolved& r) {
+    Plan p;
+    if (r.targets.empty()) return p;
+    // HKEY_CLASSES_ROOT writes to the user's classes only where the key is the user's.
+    Target* t = &r.targets.back();
+    if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) t = &r.targets.front();
+    if (missing == MissingKey::Fail && !t->hive->Find(t->path)) return p;
+    p.writes.push_back({t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value}});
+    p.result = true;
+    return p;
+  });
 }
 
 bool RegistryStore::DeleteValue(RootKey root, std::string_view path, std::string_view name) {
-  Impl::Guard guard(*impl_);
-  Resolved r = impl_->Resolve(root, path);
-  bool deleted = false;
-  const uint64_t now = FileTimeNow();
-  for (Target& t : r.targets) {
-    const RegNode* node = t.hive->Find(t.path);
-    if (!node || !node->FindValue(name)) continue;
-    impl_->Write(t, {JournalRecord::Op::DeleteValue, now, t.path, std::string(name), {}});
-    deleted = true;
-  }
-  return deleted;
+  return impl_->Change(root, path, [name](Resolved& r) {
+    Plan p;
+    const uint64_t now = FileTimeNow();
+    for (Target& t : r.targets) {
+      const RegNode* node = t.hive->Find(t.path);
+      if (!node || !node->FindValue(name)) continue;
+      p.writes.push_back({&t, {JournalRecord::Op::DeleteValue, now, t.path, std::string(name), {}}});
+      p.result = true;
+    }
+    return p;
+  });
 }
 
 void RegistryStore::Sync() { impl_->FoldAll(/*quiet=*/false); }

@@ -10,9 +10,10 @@
 //   Sync() additionally makes everything survive power loss (fsync).
 // - The hive files are replaced atomically and are loadable at every instant;
 //   keys and values this code never touched survive a rewrite unchanged.
-// - Two processes sharing a prefix never lose each other's changes (a lock
-//   around every operation, and each process catches up with the other's
-//   changes before it reads or writes).
+// - Two processes sharing a prefix never lose each other's changes: a change
+//   is made under a lock, after catching up with every change made by
+//   another process, and a read sees every change that returned before it
+//   began, in this process or another.
 // - A hive that cannot be parsed raises RegistryFormatError naming the file
 //   and line; such a hive is never overwritten.
 // - Failures of the machine (disk full, permissions) raise RegistryIoError.
@@ -25,9 +26,33 @@
 //   the journal is emptied) when it outgrows the hive file, on Sync() and
 //   when the store is destroyed. Loading replays the journal after the hive
 //   file; a record torn by a crash is ignored and cut off.
-// - Every operation holds an flock on "<prefix>/.wenmoor-registry.lock" and
-//   first catches up: a hive file replaced by another process is reloaded,
-//   journal records appended by another process are replayed.
+// - A change counter shared by every store on the prefix: the first 8 bytes
+//   of "<prefix>/.wenmoor-registry.lock", mapped into memory and used
+//   atomically (a lock file left empty by an older version is extended under
+//   the lock). A store remembers, per hive, the counter value at which it
+//   last caught up with the files.
+// - A read whose hives are current (the counter has not moved) answers from
+//   memory: no lock, no system call. Otherwise it takes the lock (an flock
+//   on that file) and catches up: a hive file replaced by another process
+//   is reloaded, journal records appended by another process are replayed.
+// - A change first looks at current hives: one that finds nothing to do
+//   (creating a key that exists, deleting a value that is not there) takes
+//   no lock. Otherwise, holding the lock, it catches up when the counter
+//   moved, bumps the counter, and only then appends its record or replaces
+//   a hive file: a writer that dies half-way still sends every reader back
+//   to the files, where its torn record is cut off. While nobody else
+//   writes, a change costs the lock and one write(2).
+// - A hive that did not load (a hive file that does not parse) is looked at
+//   under the lock on every operation, so that a repaired file is seen.
+// - A child process made by fork() shares the counter but takes the lock
+//   through its own descriptor (an flock is shared by descriptors of one
+//   open file).
+// - Decision: the counter is how a store learns that the files changed.
+//   Files changed behind the stores' back (edited by hand, written by Wine
+//   while a store is open, or by an older version of this code) are noticed
+//   only once some store moves the counter, or by a store opened afterwards.
+// - Destroying or syncing a store folds the hives it has read and any other
+//   hive whose journal is not empty; a hive it never used is not loaded.
 // - Wine itself reads only the hive files: a prefix is complete for Wine
 //   once the last store on it has been destroyed or synced.
 // - Symbolic-link keys ("#link") are kept and written back, but not followed.
@@ -139,9 +164,13 @@ class RegistryStore {
 
   // The empty name is the key's default value ("@" in the files).
   std::optional<RegValue> QueryValue(RootKey root, std::string_view path, std::string_view name);
-  // Creates the key when missing; false only when the key cannot exist
-  // (a volatile root aside, that is never for a valid path).
-  bool SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value);
+  enum class MissingKey { Create, Fail };
+  // Creates the key when missing (with MissingKey::Fail: false and no
+  // change when the key does not exist, as a write through the handle of a
+  // deleted key); false also when the key cannot exist (a volatile root
+  // aside, that is never for a valid path).
+  bool SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value,
+                MissingKey missing = MissingKey::Create);
   bool DeleteValue(RootKey root, std::string_view path, std::string_view name);
 
   // Flushes everything to the hive files and fsyncs them: after Sync
