@@ -134,15 +134,11 @@ TDialogManager::TDialogManager(TComponent* owner) : TInstallObject(owner) {}
 
 TDialogManager::~TDialogManager() = default;
 
-void TDialogManager::ObjectRemoved(TInstallContainer* object) {
-  TInstallObject::ObjectRemoved(object);
-  if (auto* dialog = dynamic_cast<TCustomBaseInstallDlg*>(object)) RemoveDialog(dialog);
-}
-
 void TDialogManager::Notification(TComponent* c, TOperation operation) {
   TInstallObject::Notification(c, operation);
   if (operation != opRemove) return;
   std::erase(during_copy_forms_, c);
+  std::erase(dialogs_, c);
 }
 
 void TDialogManager::ReceiveInformation(TObject* sender, int code, TObject* po) {
@@ -241,6 +237,9 @@ void TDialogManager::ChangeDisk(TObject* po) {
 void TDialogManager::AddDialog(TCustomBaseInstallDlg* dialog) {
   if (!dialog) throw Translated("Cannot add a NIL Dialog to the Dialog Manager %s", Name());
   dialogs_.push_back(dialog);
+  // Linked both ways: each forgets the other when it goes. The link stays
+  // when the dialog leaves the manager; a needless notice costs a comparison.
+  FreeNotification(dialog);
 }
 
 void TDialogManager::RemoveDialog(TCustomBaseInstallDlg* dialog) { std::erase(dialogs_, dialog); }
@@ -328,7 +327,10 @@ void TCustomBaseInstallDlg::SetForm(TCustomForm* form) {
 
 void TCustomBaseInstallDlg::Notification(TComponent* c, TOperation operation) {
   TInstallObject::Notification(c, operation);
-  if (operation == opRemove && c == form_) form_ = nullptr;
+  if (operation != opRemove) return;
+  if (c == form_) form_ = nullptr;
+  // The manager's link (AddDialog) tells of its end.
+  if (c == dialog_manager_) dialog_manager_ = nullptr;
 }
 
 void TCustomBaseInstallDlg::SetDialogManager(TDialogManager* v) {
@@ -336,11 +338,6 @@ void TCustomBaseInstallDlg::SetDialogManager(TDialogManager* v) {
   if (v) v->AddDialog(this);
   if (dialog_manager_) dialog_manager_->RemoveDialog(this);
   dialog_manager_ = v;
-}
-
-void TCustomBaseInstallDlg::ObjectRemoved(TInstallContainer* object) {
-  TInstallObject::ObjectRemoved(object);
-  if (object && object == dialog_manager_) dialog_manager_ = nullptr;
 }
 
 void TCustomBaseInstallDlg::SetThemeBitmap(const TPicture& picture) { theme_bitmap_->Assign(picture); }

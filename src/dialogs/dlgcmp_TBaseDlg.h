@@ -169,7 +169,6 @@ class TDialogManager : public TInstallObject {
   const std::vector<TBaseDuringCopyForm*>& DuringCopyForms() const { return during_copy_forms_; }
 
   int RegisteredType() const override { return kRankDialog; }
-  void ObjectRemoved(TInstallContainer* object) override;
   void ReceiveInformation(TObject* sender, int code, TObject* po) override;
 
   // Shows this manager's wizard; EAIUserAbort when the user aborted it.
@@ -239,7 +238,6 @@ class TCustomBaseInstallDlg : public TInstallObject {
   TNotifyEvent OnBeforeExecute;
 
   int RegisteredType() const override { return kRankDialog; }
-  void ObjectRemoved(TInstallContainer* object) override;
   void UpdateLanguage() override { Translate(); }
 
   // Applies the language to Form (nothing without a form).

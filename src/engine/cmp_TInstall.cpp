@@ -94,7 +94,7 @@ TCustomInstall::TCustomInstall(TComponent* owner) : TFileContainer(owner, /*crea
   build_info_ = std::make_unique<TBuildInfo>();
   dialog_theme_bitmap_ = std::make_unique<TPicture>();
   information_ = std::make_unique<TInstallInformation>();
-  extended_information_ = std::make_unique<TControlPanelExtensionInformation>();
+  extended_information_ = std::make_unique<TControlPanelExtensionInformation>(this);
   registration_information_ = std::make_unique<TRegistrationInformation>();
   presetup_files_ = std::make_unique<TStringList>();
   dialog_theme_bitmap_->Bitmap().LoadFromBmp(InstallThemeBitmap());

@@ -14,6 +14,21 @@ void TInstallInformation::Assign(const TPersistent& source) {
   TPersistent::Assign(source);
 }
 
+void TControlPanelExtensionInformation::SetDisplayIcon(TCustomInstallFile* f) {
+  display_icon_ = f;
+  Link(f);
+}
+
+void TControlPanelExtensionInformation::SetReadMe(TCustomInstallFile* f) {
+  read_me_ = f;
+  Link(f);
+}
+
+// The link stays when a value changes: the other value may name the same file.
+void TControlPanelExtensionInformation::Link(TCustomInstallFile* f) {
+  if (f && holder_) holder_->FreeNotification(f);
+}
+
 WENMOOR_REGISTER_CLASS(TInstallInformation) {
   c.Prop("CompanyName", &T::CompanyName, &T::SetCompanyName);
   c.Prop("ProductName", &T::ProductName, &T::SetProductName);

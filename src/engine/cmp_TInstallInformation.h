@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/rtl/component.h"
 #include "platform/rtl/persistent.h"
 
 namespace wenmoor {
@@ -28,6 +29,9 @@ class TInstallInformation : public TPersistent {
 class TControlPanelExtensionInformation : public TPersistent {
   WENMOOR_CLASS(TControlPanelExtensionInformation, TPersistent)
  public:
+  // `holder`, the component these values belong to, is linked to the files
+  // named here (FreeNotification) and must clear them when they go.
+  explicit TControlPanelExtensionInformation(TComponent* holder = nullptr) : holder_(holder) {}
 #define WENMOOR_TEXT_FIELD(Name, member)                    \
   const std::string& Name() const { return member; }        \
   void Set##Name(const std::string& v) { member = v; }
@@ -40,11 +44,13 @@ class TControlPanelExtensionInformation : public TPersistent {
   WENMOOR_TEXT_FIELD(URLUpdateInfo, url_update_info_)
 #undef WENMOOR_TEXT_FIELD
   TCustomInstallFile* DisplayIcon() const { return display_icon_; }
-  void SetDisplayIcon(TCustomInstallFile* f) { display_icon_ = f; }
+  void SetDisplayIcon(TCustomInstallFile* f);
   TCustomInstallFile* ReadMe() const { return read_me_; }
-  void SetReadMe(TCustomInstallFile* f) { read_me_ = f; }
+  void SetReadMe(TCustomInstallFile* f);
 
  private:
+  void Link(TCustomInstallFile* f);
+  TComponent* holder_;
   std::string comments_, contact_, help_link_, help_telephone_, product_id_, url_info_about_, url_update_info_;
   TCustomInstallFile* display_icon_ = nullptr;
   TCustomInstallFile* read_me_ = nullptr;

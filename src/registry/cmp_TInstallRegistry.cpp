@@ -34,6 +34,8 @@ TCustomInstallRegistry::TCustomInstallRegistry(TComponent* owner)
   SetProcessedWithContainer(false);
   SetInclude(true);
   InstallRegistries().Add(this);
+  // Any install component's end turns the keys absolute (ObjectRemoved).
+  ListenToRemovals();
 }
 
 TCustomInstallRegistry::~TCustomInstallRegistry() { InstallRegistries().Remove(this); }

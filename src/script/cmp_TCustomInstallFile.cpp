@@ -1,6 +1,7 @@
 #include "script/cmp_TCustomInstallFile.h"
 
 #include <algorithm>
+#include <iterator>
 #include <bitset>
 #include <cstring>
 #include <memory>
@@ -27,9 +28,16 @@ namespace {
 
 // Which identifiers are taken; the first file that finishes loading
 // discards what the constructors handed out while the script was read.
+// Every identifier below `lowest_free` is taken, so that a constructor need
+// not look at them again.
 struct UniqueIdTable {
   std::bitset<TCustomInstallFile::kUniqueIdCount> taken;
+  int lowest_free = 0;
   bool prepared = false;
+  void Release(int id) {
+    taken[static_cast<size_t>(id)] = false;
+    lowest_free = std::min(lowest_free, id);
+  }
 };
 UniqueIdTable& Ids() {
   static UniqueIdTable table;
@@ -58,8 +66,13 @@ void TCustomInstallFileList::Add(TCustomInstallFile* f) {
   items_.push_back(f);
 }
 
+bool TCustomInstallFileList::Contains(const TCustomInstallFile* f) const {
+  return std::find(items_.begin(), items_.end(), f) != items_.end();
+}
+
 void TCustomInstallFileList::Remove(TCustomInstallFile* f) {
-  items_.erase(std::remove(items_.begin(), items_.end(), f), items_.end());
+  auto it = std::find(items_.rbegin(), items_.rend(), f);
+  if (it != items_.rend()) items_.erase(std::next(it).base());
 }
 
 // --- life ---------------------------------------------------------------------
@@ -69,19 +82,21 @@ TCustomInstallFile::TCustomInstallFile(TComponent* owner) : TFileRelated(owner) 
   SetNet(false);
   AllInstallFiles().Add(this);
   UniqueIdTable& ids = Ids();
-  for (int id = 0; id < kUniqueIdCount; ++id) {
+  for (int id = ids.lowest_free; id < kUniqueIdCount; ++id) {
     if (!ids.taken[static_cast<size_t>(id)]) {
       ids.taken[static_cast<size_t>(id)] = true;
       unique_id_ = id;
-      break;
+      ids.lowest_free = id + 1;
+      return;
     }
   }
+  ids.lowest_free = kUniqueIdCount;
 }
 
 TCustomInstallFile::~TCustomInstallFile() {
   DeferredRegistrations().Remove(this);
   AllInstallFiles().Remove(this);
-  if (InRange(unique_id_)) Ids().taken[static_cast<size_t>(unique_id_)] = false;
+  if (InRange(unique_id_)) Ids().Release(unique_id_);
 }
 
 void TCustomInstallFile::Destroying() { TFileRelated::Destroying(); }
@@ -105,6 +120,7 @@ void TCustomInstallFile::Loaded() {
   UniqueIdTable& ids = Ids();
   if (!ids.prepared) {
     ids.taken.reset();
+    ids.lowest_free = 0;
     ids.prepared = true;
   }
   if (InRange(unique_id_)) ids.taken[static_cast<size_t>(unique_id_)] = true;

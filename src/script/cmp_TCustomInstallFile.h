@@ -218,7 +218,10 @@ class TCustomInstallFileList {
   int Count() const { return static_cast<int>(items_.size()); }
   TCustomInstallFile* Items(int index) const { return items_.at(static_cast<size_t>(index)); }
   // IECustomInstallFileList "Cannot add a blank entry to the TCustomInstallFileList object" for nil.
+  // A file is in a list at most once: Add it only when it is not there.
   void Add(TCustomInstallFile* f);
+  bool Contains(const TCustomInstallFile* f) const;
+  // Searched from the end, where the files that are freed first mostly are.
   void Remove(TCustomInstallFile* f);
   void Clear() { items_.clear(); }
 

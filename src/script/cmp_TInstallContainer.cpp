@@ -1,6 +1,7 @@
 #include "script/cmp_TInstallContainer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/cmp_TInstall.h"
 #include "net/cmp_TNetInstallLocation.h"
@@ -54,14 +55,27 @@ void TInstallContainerList::Add(TInstallContainer* c) {
 }
 
 void TInstallContainerList::Remove(TInstallContainer* c) {
-  items_.erase(std::remove(items_.begin(), items_.end(), c), items_.end());
+  // Searched from the end: objects mostly go last created first. The list
+  // holds each object once (Add is called by the constructor alone).
+  auto it = std::find(items_.rbegin(), items_.rend(), c);
+  if (it != items_.rend()) items_.erase(std::next(it).base());
+  std::erase(listeners_, c);
   ++changes_;
+}
+
+bool TInstallContainerList::Contains(const TInstallContainer* c) const {
+  return std::find(items_.begin(), items_.end(), c) != items_.end();
+}
+
+void TInstallContainerList::AddRemovalListener(TInstallContainer* c) {
+  if (std::find(listeners_.begin(), listeners_.end(), c) == listeners_.end()) listeners_.push_back(c);
 }
 
 // ---------------------------------------------------------------------------
 // TInstallContainer
 
-TInstallContainer::TInstallContainer(TComponent* owner) : TComponent(owner) {
+TInstallContainer::TInstallContainer(TComponent* owner)
+    : TComponent(owner), serial_(++InstallContainers().serials_) {
   // A script object on a form brings the standard path specifiers with it,
   // so that a fresh form has every named root its objects can refer to.
   if (IsFormOrDataModule(owner)) CreateStandardSpecifiers(owner, /*only_missing=*/true);
@@ -73,34 +87,41 @@ TInstallContainer::TInstallContainer(TComponent* owner) : TComponent(owner) {
 TInstallContainer::~TInstallContainer() {
   // Normally done in Destroying(); a constructor that failed half-way (or an
   // object deleted outside the component protocol) still leaves every list.
-  if (!removed_from_tree_) {
-    removed_from_tree_ = true;
-    const auto all = InstallContainers().All();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (*it != this) (*it)->ObjectRemoved(this);
-    helpers_.clear();
-    ++helpers_changes_;
-    InstallContainers().Remove(this);
-  }
+  LeaveTree();
 }
 
 void TInstallContainer::Destroying() {
   TComponent::Destroying();
+  LeaveTree();
+}
+
+void TInstallContainer::LeaveTree() {
   if (removed_from_tree_) return;
   removed_from_tree_ = true;
-  // Every other object forgets this one, last created first.
-  const auto all = InstallContainers().All();
-  const uint64_t changes = InstallContainers().Changes();
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if (*it == this) continue;
-    const auto& live = InstallContainers().All();
-    if (InstallContainers().Changes() == changes || std::find(live.begin(), live.end(), *it) != live.end())
-      (*it)->ObjectRemoved(this);
+  TInstallContainerList& all = InstallContainers();
+  // Everyone who can hold this object forgets it, last created first.
+  std::vector<TInstallContainer*> told = listed_in_;
+  told.insert(told.end(), helpers_.begin(), helpers_.end());
+  told.insert(told.end(), all.RemovalListeners().begin(), all.RemovalListeners().end());
+  std::sort(told.begin(), told.end(), [](const TInstallContainer* a, const TInstallContainer* b) {
+    return a->serial_ > b->serial_;
+  });
+  told.erase(std::unique(told.begin(), told.end()), told.end());
+  const uint64_t changes = all.Changes();
+  for (TInstallContainer* other : told) {
+    // A listener may free objects meanwhile: only the living are told.
+    if (other == this || (all.Changes() != changes && !all.Contains(other))) continue;
+    other->ObjectRemoved(this);
   }
-  helpers_.clear();
+  // What is left: an object in the middle of its destructor is no longer an
+  // install object to the others' ObjectRemoved.
+  while (!listed_in_.empty()) listed_in_.back()->EraseHelper(this);
+  while (!helpers_.empty()) EraseHelper(helpers_.back());
   ++helpers_changes_;
-  InstallContainers().Remove(this);
+  all.Remove(this);
 }
+
+void TInstallContainer::ListenToRemovals() { InstallContainers().AddRemovalListener(this); }
 
 TInstallObject* TInstallContainer::Helpers(int index) const {
   if (index < 0 || index >= HelperCount())
@@ -168,8 +189,10 @@ void TInstallContainer::SetDestDirType(TCustomPathSpecifier* v) {
   StoreDestDirType(v);
 }
 
+// A free-notification link stays when the value changes: another property
+// (the archive's type, a registry entry's path) may refer to the same
+// specifier, and a needless notice costs a comparison.
 void TInstallContainer::StoreDestDirType(TCustomPathSpecifier* v) {
-  if (dest_dir_type_ && dest_dir_type_ != v) RemoveFreeNotification(dest_dir_type_);
   dest_dir_type_ = v;
   if (v) FreeNotification(v);
 }
@@ -219,13 +242,21 @@ void TInstallContainer::AddHelper(TInstallObject* child) {
   }
   if (SameText(child->ClassName(), "TINSTALLBDE")) position = 0;
   helpers_.insert(helpers_.begin() + static_cast<std::ptrdiff_t>(position), child);
+  child->listed_in_.push_back(this);
   ++helpers_changes_;
 }
 
-void TInstallContainer::RemoveHelper(TInstallObject* child) {
-  auto it = std::find(helpers_.begin(), helpers_.end(), child);
+void TInstallContainer::RemoveHelper(TInstallObject* child) { EraseHelper(child); }
+
+// By address, so that it also serves an object whose destructor is running.
+void TInstallContainer::EraseHelper(const TInstallContainer* child) {
+  auto it = std::find_if(helpers_.begin(), helpers_.end(),
+                         [child](const TInstallObject* h) { return static_cast<const TInstallContainer*>(h) == child; });
   if (it == helpers_.end()) return;
+  TInstallContainer* listed = *it;
   helpers_.erase(it);
+  auto back = std::find(listed->listed_in_.begin(), listed->listed_in_.end(), this);
+  if (back != listed->listed_in_.end()) listed->listed_in_.erase(back);
   ++helpers_changes_;
 }
 
@@ -355,14 +386,13 @@ void TFileRelated::SetArchiveFileType(TCustomPathSpecifier* v) {
   if (!IsLoading() && IsContainerOrMainArchive(v)) archive_file_.clear();
 }
 
+// The links stay when the values change, as for StoreDestDirType.
 void TFileRelated::StoreArchiveFileType(TCustomPathSpecifier* v) {
-  if (archive_file_type_ && archive_file_type_ != v) RemoveFreeNotification(archive_file_type_);
   archive_file_type_ = v;
   if (v) FreeNotification(v);
 }
 
 void TFileRelated::SetNetLocation(TCustomNetInstallLocation* v) {
-  if (net_location_ && net_location_ != v) RemoveFreeNotification(net_location_);
   net_location_ = v;
   if (v) FreeNotification(v);
 }

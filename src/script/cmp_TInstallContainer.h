@@ -11,7 +11,11 @@
 //
 // Lifetime: every script object is owned by its form; the child lists and
 // the process-wide list of containers only observe. An object that dies
-// removes itself from every list (ObjectRemoved on every other container).
+// removes itself from every list: ObjectRemoved goes to the containers that
+// list it, to its children and to the removal listeners (the classes whose
+// ObjectRemoved acts on other objects than these register as such), last
+// created first. Telling every object of the script made freeing a script of
+// n objects cost n * n calls.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +85,8 @@ class TInstallContainer : public TComponent {
   // --- virtual operations --------------------------------------------------
   virtual int GetFileContainerCount() const;
   virtual TFileContainer* GetFileContainer(int index) const;
+  // `object` is leaving the tree: this object lists it, is its child, or
+  // listens to every removal (ListenToRemovals).
   virtual void ObjectRemoved(TInstallContainer* object);
   virtual void StatusMessage(const std::string& text);
   virtual void DoInformationEventControl(TObject* sender, int code, TObject* po);
@@ -106,6 +112,10 @@ class TInstallContainer : public TComponent {
 
  protected:
   void Destroying() override;
+  // From now on ObjectRemoved reaches this object for every object that
+  // leaves the tree (for a class that keeps other links than its container
+  // and its children). Each listener costs a call for every removal.
+  void ListenToRemovals();
   void SetProcessedWithContainer(bool v) { processed_with_container_ = v; }
   void SetProcessed(bool v) { processed_ = v; }
   void StoreCurrentInstallType(TInstallType t) { current_install_type_ = t; }
@@ -138,6 +148,15 @@ class TInstallContainer : public TComponent {
   bool dest_dir_type_assigned_ = false;
   bool dest_dir_type_defaulted_ = false;
   bool removed_from_tree_ = false;
+  // Order of creation among all containers.
+  uint64_t serial_;
+  // The containers whose child lists hold this object: its container, as a
+  // rule; one entry per entry in their lists.
+  std::vector<TInstallContainer*> listed_in_;
+  // Tells everyone that may hold this object, then leaves every list.
+  void LeaveTree();
+  void EraseHelper(const TInstallContainer* child);
+  friend class TInstallContainerList;
 };
 
 class TInstallObject : public TInstallContainer {
@@ -237,13 +256,20 @@ class TInstallContainerList {
   void Add(TInstallContainer* c);
   void Remove(TInstallContainer* c);
   const std::vector<TInstallContainer*>& All() const { return items_; }
+  bool Contains(const TInstallContainer* c) const;
+  // Those told of every removal (ObjectRemoved), in order of registration.
+  const std::vector<TInstallContainer*>& RemovalListeners() const { return listeners_; }
+  void AddRemovalListener(TInstallContainer* c);
   // How often the list has changed: a walk over a copy need not search the
   // list for an entry while this stays the same.
   uint64_t Changes() const { return changes_; }
 
  private:
   std::vector<TInstallContainer*> items_;
+  std::vector<TInstallContainer*> listeners_;
   uint64_t changes_ = 0;
+  uint64_t serials_ = 0;
+  friend class TInstallContainer;
 };
 TInstallContainerList& InstallContainers();
 

@@ -173,7 +173,7 @@ void TCustomInstallFile::AfterInstalled() {
     throw;
   } catch (const std::exception&) {
     if (!DeferRegistration()) throw;
-    DeferredRegistrations().Add(this);
+    if (!DeferredRegistrations().Contains(this)) DeferredRegistrations().Add(this);
   }
 }
 

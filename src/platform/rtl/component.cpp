@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/rtl/exceptions.h"
 
@@ -14,6 +15,66 @@ bool IsValidIdent(std::string_view ident) {
   return std::all_of(ident.begin() + 1, ident.end(),
                      [&](char c) { return alpha(c) || std::isdigit(static_cast<unsigned char>(c)); });
 }
+
+// ---------------------------------------------------------------------------
+// TComponent::Links
+
+bool TComponent::Links::Contains(const TComponent* c) const {
+  if (!index_.empty()) return index_.contains(c);
+  return std::find(order_.begin(), order_.end(), c) != order_.end();
+}
+
+void TComponent::Links::Add(TComponent* c) {
+  if (Contains(c)) return;
+  order_.push_back(c);
+  ++count_;
+  if (!index_.empty()) {
+    index_.emplace(c, order_.size() - 1);
+  } else if (order_.size() > kIndexFrom) {
+    for (size_t i = 0; i < order_.size(); ++i) index_.emplace(order_[i], i);
+  }
+}
+
+void TComponent::Links::Remove(const TComponent* c) {
+  if (index_.empty()) {
+    auto it = std::find(order_.begin(), order_.end(), c);
+    if (it == order_.end()) return;
+    order_.erase(it);
+    --count_;
+    return;
+  }
+  auto found = index_.find(c);
+  if (found == index_.end()) return;
+  order_[found->second] = nullptr;
+  index_.erase(found);
+  --count_;
+  if (count_ == 0 || order_.size() > 2 * count_ + kIndexFrom) Compact();
+}
+
+TComponent* TComponent::Links::TakeLast() {
+  while (!order_.empty() && !order_.back()) order_.pop_back();
+  if (order_.empty()) return nullptr;
+  TComponent* c = order_.back();
+  order_.pop_back();
+  --count_;
+  if (!index_.empty()) {
+    index_.erase(c);
+    if (count_ == 0) Compact();
+  }
+  return c;
+}
+
+// Drops the holes; the index stays only for a long list (the holes are only
+// ever in an indexed one).
+void TComponent::Links::Compact() {
+  std::erase(order_, nullptr);
+  index_.clear();
+  if (order_.size() > kIndexFrom)
+    for (size_t i = 0; i < order_.size(); ++i) index_.emplace(order_[i], i);
+}
+
+// ---------------------------------------------------------------------------
+// TComponent
 
 void ComponentDeleter::operator()(TComponent* c) const noexcept {
   if (!c) return;
@@ -47,11 +108,8 @@ void TComponent::MarkDestroying() {
 void TComponent::BeforeDestruction() noexcept {
   StartDestruction();
   // Tell everyone who asked, then drop the links both ways.
-  while (!free_notifies_.empty()) {
-    TComponent* other = free_notifies_.back();
-    free_notifies_.pop_back();
-    auto& theirs = other->free_notifies_;
-    theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+  while (TComponent* other = free_notifies_.TakeLast()) {
+    other->free_notifies_.Remove(this);
     other->Notification(this, opRemove);
   }
   DestroyComponents();
@@ -70,7 +128,9 @@ void TComponent::DestroyComponents() noexcept {
   while (!components_.empty()) {
     ComponentPtr<> c = std::move(components_.back());
     components_.pop_back();
+    UnindexName(c.get());
     c->owner_ = nullptr;
+    c->listed_ = false;
     c.reset();
   }
 }
@@ -89,47 +149,59 @@ TComponent* TComponent::InsertComponent(ComponentPtr<> c) {
     static_cast<void>(released.release());  // `c` already owns it
   }
   raw->owner_ = this;
+  raw->listed_ = true;
   components_.push_back(std::move(c));
+  IndexName(raw);
   Notification(raw, opInsert);
   return raw;
 }
 
 ComponentPtr<> TComponent::RemoveComponent(TComponent* c) {
   Notification(c, opRemove);
-  auto it = std::find_if(components_.begin(), components_.end(), [c](const ComponentPtr<>& p) { return p.get() == c; });
-  if (it == components_.end()) return ComponentPtr<>();
+  // Searched from the end: components mostly go last created first.
+  auto it = std::find_if(components_.rbegin(), components_.rend(), [c](const ComponentPtr<>& p) { return p.get() == c; });
+  if (it == components_.rend()) return ComponentPtr<>();
   ComponentPtr<> out = std::move(*it);
-  components_.erase(it);
+  components_.erase(std::next(it).base());
+  UnindexName(c);
   c->owner_ = nullptr;
+  c->listed_ = false;
   return out;
+}
+
+void TComponent::IndexName(TComponent* c) {
+  if (!names_indexed_ || c->name_.empty()) return;
+  auto [it, added] = names_.try_emplace(FoldText(c->name_), c);
+  if (added || it->second == c) return;
+  // Two components of one name: the list decides which is found.
+  names_.clear();
+  names_indexed_ = false;
+}
+
+void TComponent::UnindexName(TComponent* c) {
+  if (!names_indexed_ || c->name_.empty()) return;
+  auto it = names_.find(FoldText(c->name_));
+  if (it != names_.end() && it->second == c) names_.erase(it);
 }
 
 void TComponent::Notification(TComponent* c, TOperation operation) {
   if (operation == opRemove && c) {
-    free_notifies_.erase(std::remove(free_notifies_.begin(), free_notifies_.end(), c), free_notifies_.end());
+    free_notifies_.Remove(c);
     if (c == parent_component_) parent_component_ = nullptr;
-  }
-  // An owner passes what happens to one of its components on to all of them,
-  // so that siblings clear their references.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    TComponent* child = components_[i].get();
-    if (child != c) child->Notification(c, operation);
   }
 }
 
 void TComponent::FreeNotification(TComponent* c) {
   if (!c || c == this) return;
-  if (std::find(free_notifies_.begin(), free_notifies_.end(), c) == free_notifies_.end()) free_notifies_.push_back(c);
-  auto& theirs = c->free_notifies_;
-  if (std::find(theirs.begin(), theirs.end(), this) == theirs.end()) theirs.push_back(this);
+  free_notifies_.Add(c);
+  c->free_notifies_.Add(this);
   state_.Include(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {
   if (!c) return;
-  free_notifies_.erase(std::remove(free_notifies_.begin(), free_notifies_.end(), c), free_notifies_.end());
-  auto& theirs = c->free_notifies_;
-  theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+  free_notifies_.Remove(c);
+  c->free_notifies_.Remove(this);
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -139,6 +211,10 @@ TComponent* TComponent::Components(int index) const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
+  if (names_indexed_) {
+    auto it = names_.find(FoldText(name));
+    return it == names_.end() ? nullptr : it->second;
+  }
   for (const auto& c : components_)
     if (SameText(c->name_, name)) return c.get();
   return nullptr;
@@ -169,7 +245,10 @@ void TComponent::SetName(const std::string& name) {
   if (!name.empty() && !IsValidIdent(name)) throw EComponentError("''%s'' is not a valid component name", name);
   if (owner_) owner_->ValidateRename(this, name_, name);
   else ValidateRename(nullptr, name_, name);
+  TComponent* indexer = listed_ ? owner_ : nullptr;
+  if (indexer) indexer->UnindexName(this);
   name_ = name;
+  if (indexer) indexer->IndexName(this);
 }
 
 void TComponent::SetDesigning(bool value) {
@@ -190,9 +269,8 @@ void TComponent::CancelLoading() {
 
 void TComponent::SetParentComponent(TComponent* parent) {
   parent_component_ = parent;
-  // A sibling's removal reaches us through our owner's notifications, and an
-  // owner outlives what it owns; only a parent elsewhere needs to tell us.
-  if (parent && parent != owner_ && parent->owner_ != owner_) FreeNotification(parent);
+  // An owner outlives what it owns; any other parent must tell us it goes.
+  if (parent && parent != owner_) FreeNotification(parent);
 }
 
 void TComponent::Loaded() {

@@ -4,9 +4,18 @@
 // component and hands it to its owner, returning an observer pointer;
 // CreateUnowned<T>(...) returns the owning ComponentPtr. Every other link
 // between components is an observer pointer, cleared by notifications:
-//  - when a component is freed through its owner, the owner and all of the
-//    owner's components receive Notification(c, opRemove);
-//  - every component that asked c->FreeNotification(this) receives it too.
+//  - when a component leaves its owner (freed or removed), the owner receives
+//    Notification(c, opRemove); when one joins, Notification(c, opInsert);
+//  - every component that asked c->FreeNotification(this) receives
+//    Notification(c, opRemove) when c is destroyed.
+// The owner does not pass these on to its other components: a component that
+// keeps a pointer to another one, sibling or not, asks for its free
+// notification (telling every sibling made freeing a form of n components
+// cost n * n calls). No class acts on opInsert; it reaches the owner alone.
+//
+// Names are unique per owner without regard to case; the owner keeps an
+// index of its components' folded names, so a lookup or a rename costs the
+// same however many components it has.
 //
 // Destruction. A component is destroyed through ComponentDeleter (Free(), the
 // owner, or a ComponentPtr going out of scope). The deleter first runs the
@@ -20,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +111,9 @@ class TComponent : public TPersistent {
   // Called once after the whole stored script has been read and every
   // reference resolved; the base clears csLoading and csReading.
   virtual void Loaded();
-  // `c` is being inserted (opInsert) or removed (opRemove).
+  // `c` is being inserted into or removed from this component (opInsert,
+  // opRemove), or, having been asked for with FreeNotification, destroyed
+  // (opRemove). The base forgets its own links to `c`.
   virtual void Notification(TComponent* c, TOperation operation);
   // Asks to be told (Notification opRemove) when `c` is destroyed; two-way.
   void FreeNotification(TComponent* c);
@@ -122,7 +134,7 @@ class TComponent : public TPersistent {
 
   // Takes over `c` as an owned component (used by Create<T> and the loader).
   TComponent* InsertComponent(ComponentPtr<> c);
-  // Gives up ownership of `c`, telling the owner's components.
+  // Gives up ownership of `c`, telling this component (Notification).
   ComponentPtr<> RemoveComponent(TComponent* c);
 
  protected:
@@ -141,11 +153,43 @@ class TComponent : public TPersistent {
   void StartDestruction();
   void MarkDestroying();
   void DestroyComponents() noexcept;
+  // The name index of the owned components.
+  void IndexName(TComponent* c);
+  void UnindexName(TComponent* c);
+
+  // The components linked by free notification, in the order they were
+  // linked. A path specifier is linked to every file that refers to it, so
+  // a long list is indexed for lookup and removal in constant time.
+  class Links {
+   public:
+    bool Contains(const TComponent* c) const;
+    void Add(TComponent* c);  // at the end, unless it is there already
+    void Remove(const TComponent* c);
+    // Removes and returns the most recently linked one; null when empty.
+    TComponent* TakeLast();
+    bool Empty() const { return count_ == 0; }
+
+   private:
+    static constexpr size_t kIndexFrom = 16;
+    void Compact();
+    std::vector<TComponent*> order_;  // null where one was removed (indexed lists only)
+    std::unordered_map<const TComponent*, size_t> index_;  // position in order_, once long
+    size_t count_ = 0;
+  };
 
   TComponent* owner_;
+  // Whether the owner's list holds this component (it does not yet while
+  // the component is being constructed).
+  bool listed_ = false;
   std::string name_;
   std::vector<ComponentPtr<>> components_;
-  std::vector<TComponent*> free_notifies_;
+  // Folded name -> owned component of that name. An owner can be given a
+  // component whose name one of its components already has (InsertComponent
+  // does not check); the first in the list is the one found, so the index
+  // is given up for the list then.
+  std::unordered_map<std::string, TComponent*> names_;
+  bool names_indexed_ = true;
+  Links free_notifies_;
   TComponentState state_;
   int tag_ = 0;
   bool destroying_hook_run_ = false;

@@ -18,6 +18,12 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string FoldText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = FoldAscii(c);
+  return out;
+}
+
 EnumInfo::EnumInfo(std::string_view type_name, std::string_view names) : type_name_(type_name) {
   std::string current;
   for (char c : names) {

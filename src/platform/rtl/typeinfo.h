@@ -18,6 +18,9 @@
 namespace wenmoor {
 
 bool SameText(std::string_view a, std::string_view b);
+// The form under which SameText compares: SameText(a, b) exactly when
+// FoldText(a) == FoldText(b) (a key for names looked up without regard to case).
+std::string FoldText(std::string_view s);
 
 // Names of one enumeration's values, in ordinal order.
 class EnumInfo {
