@@ -42,6 +42,7 @@ void TPathSpecifierList::Add(TCustomPathSpecifier* s) {
 
 void TPathSpecifierList::Remove(TCustomPathSpecifier* s) {
   items_.erase(std::remove(items_.begin(), items_.end(), s), items_.end());
+  ++removals_;
 }
 
 TCustomPathSpecifier* TPathSpecifierList::Find(const TClassInfo& cls) const {
@@ -62,14 +63,25 @@ void TPathSpecifierClassList::Add(const TClassInfo* cls) {
 
 void CreateStandardSpecifiers(TComponent* owner, bool only_missing) {
   TPathSpecifierClassList& classes = PathSpecifierClasses();
+  TPathSpecifierList& existing = PathSpecifiers();
+  // Every script object placed on a form asks for the missing ones: once
+  // every class has a specifier, one goes missing only by leaving the list,
+  // and a class is added only by registering it.
+  struct Complete {
+    uint64_t removals = 0;
+    int classes = -1;
+  };
+  static Complete complete;
+  if (only_missing && complete.classes == classes.Count() && complete.removals == existing.Removals()) return;
   for (int i = 0; i < classes.Count(); ++i) {
     const TClassInfo& cls = *classes.Items(i);
-    if (only_missing && PathSpecifiers().Find(cls)) continue;
+    if (only_missing && existing.Find(cls)) continue;
     ComponentPtr<> made = cls.Create(owner);
     auto* specifier = static_cast<TCustomPathSpecifier*>(made.get());
     specifier->SetName(specifier->DefaultName());
     owner->InsertComponent(std::move(made));
   }
+  complete = {existing.Removals(), classes.Count()};
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 //   PathSpecifierClasses()    the built-in classes, in registration order
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -123,10 +124,14 @@ class TPathSpecifierList {
   virtual TCustomPathSpecifier* FindSpecifier(const TClassInfo& cls) const;
   // Like FindSpecifier, but null when none.
   TCustomPathSpecifier* Find(const TClassInfo& cls) const;
+  // How many times a specifier has left the list: while this stays the
+  // same, whatever Find found is still found.
+  uint64_t Removals() const { return removals_; }
   virtual ~TPathSpecifierList() = default;
 
  private:
   std::vector<TCustomPathSpecifier*> items_;
+  uint64_t removals_ = 0;
 };
 
 class TStandardPathSpecList : public TPathSpecifierList {};

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/script_fixture.h"
+#include "engine/cmp_TInstall.h"
+#include "paths/cmp_TPathSpecifier.h"
 #include "paths/specifiers_windows.h"
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/cmp_TFileContainer.h"
@@ -40,6 +42,30 @@ class TInstallBde : public TInstallObject {
   int RegisteredType() const override { return kRankRegistry; }
 };
 WENMOOR_REGISTER_CLASS(TInstallBde) {}
+
+// Objects whose constructors fail after they joined the tree: one after
+// taking a container, one after taking a child.
+class TFailsAfterJoining : public TInstallObject {
+  WENMOOR_CLASS(TFailsAfterJoining, TInstallObject)
+ public:
+  TFailsAfterJoining(TComponent* owner, TInstallContainer* container) : TInstallObject(owner) {
+    SetContainer(container);
+    throw IEInstallContainer("refused");
+  }
+  int RegisteredType() const override { return kRankInstallFile; }
+};
+WENMOOR_REGISTER_CLASS(TFailsAfterJoining) {}
+
+class TFailsAfterAdopting : public TInstallObject {
+  WENMOOR_CLASS(TFailsAfterAdopting, TInstallObject)
+ public:
+  TFailsAfterAdopting(TComponent* owner, TInstallObject* child) : TInstallObject(owner) {
+    child->SetContainer(this);
+    throw IEInstallContainer("refused");
+  }
+  int RegisteredType() const override { return kRankFileContainer; }
+};
+WENMOOR_REGISTER_CLASS(TFailsAfterAdopting) {}
 
 namespace {
 
@@ -130,6 +156,52 @@ TEST_F(TreeTest, DestroyedObjectsLeaveEveryList) {
   EXPECT_EQ(std::count(all.begin(), all.end(), static_cast<TInstallContainer*>(root)), 0);
   sub->Free();
   EXPECT_EQ(form()->FindComponent("Sub"), nullptr);
+}
+
+TEST_F(TreeTest, ConstructorFailingAfterJoiningLeavesNoLinkBehind) {
+  auto* dir = Named<TInstallDirectory>(form(), "Dir");
+  auto* kept = Named<TTestListener>(form(), "Kept");
+  kept->SetContainer(dir);
+  EXPECT_THROW(Create<TFailsAfterJoining>(form(), dir), IEInstallContainer);
+  ASSERT_EQ(dir->HelperCount(), 1);
+  EXPECT_EQ(dir->Helpers(0), kept);
+  dir->NotifyHelpers(dir, kNotifyProcessStarting, nullptr);  // would reach freed memory
+  EXPECT_EQ(kept->heard, std::vector<int>{kNotifyProcessStarting});
+
+  auto* orphan = Named<TTestListener>(form(), "Orphan");
+  EXPECT_THROW(Create<TFailsAfterAdopting>(form(), orphan), IEInstallContainer);
+  EXPECT_EQ(orphan->Container(), nullptr);
+  orphan->SetContainer(dir);  // its old container's list is not touched
+  EXPECT_EQ(orphan->Container(), dir);
+}
+
+// Objects that refer to one that is not their owner, container or child
+// hear of its end through their own links.
+TEST_F(TreeTest, DyingObjectIsForgottenByThoseThatReferToIt) {
+  auto* install = Create<TInstall>(form());
+  auto* dir = Named<TInstallDirectory>(form(), "Dir");
+  dir->SetContainer(install);
+  auto* icon = TCustomInstallFile::CreateInContainer(form(), dir, "C:\\src\\app.ico");
+  TControlPanelExtensionInformation& extended = *install->Win2KExtendedInformation();
+  extended.SetDisplayIcon(icon);
+  extended.SetReadMe(icon);
+  extended.SetReadMe(nullptr);  // the display icon still names it
+  icon->Free();
+  EXPECT_EQ(extended.DisplayIcon(), nullptr);
+
+  // One specifier as destination and archive type, as a script stores them;
+  // then the destination changes.
+  auto* specifier = Named<TPathSpecifier>(form(), "psShared");
+  auto* file = TCustomInstallFile::CreateInContainer(form(), dir, "C:\\src\\a.txt");
+  file->BeginLoading();
+  file->SetArchiveFileType(specifier);
+  file->SetDestDirType(specifier);
+  file->SetDestDirType(StandardPathSpecifiers().FindSpecifier(TpsContainerDestDir::StaticClass()));
+  file->CancelLoading();
+  ASSERT_EQ(file->ArchiveFileType(), specifier);
+  specifier->Free();
+  EXPECT_EQ(file->ArchiveFileType(), nullptr);
+  EXPECT_NE(file->DestDirType(), nullptr);
 }
 
 TEST_F(TreeTest, InstallTypesNeverEmpty) {
