@@ -8,6 +8,13 @@
 // stopped), BM_FreeScript the tear-down alone (the load runs with the clock
 // stopped). Load and tear-down must stay far below the user's patience for
 // a script of this size: well under 30 ms of CPU for both together.
+//
+// Figures (RelWithDebInfo, 2 shared cores, CPU time per round): load 644 ms
+// and tear-down 1,115 ms while every removal went to every object and name
+// lookups were linear; load 88 ms and tear-down 8 ms since. Most of the load
+// now is each script object asking the machine's registry for the Windows
+// version in its constructor, and each file looking up its recorded local
+// archive in Loaded.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
