@@ -75,7 +75,6 @@ void ArchiveExtractor::Run() {
   auto finish = [&] {
     c_.files_to_process_->Clear();
     c_.dest_file_name_.clear();
-    c_.input_.reset();
     c_.dest_file_ = nullptr;
     c_.operation_ = TWnmrCompress::Operation::None;
   };
@@ -97,7 +96,6 @@ void ArchiveExtractor::Test(int index) {
   struct Finish {
     TWnmrCompress& c;
     ~Finish() {
-      c.input_.reset();
       c.dest_file_ = nullptr;
       c.operation_ = TWnmrCompress::Operation::None;
     }
@@ -154,7 +152,9 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   c_.OnBeforeExtracting(&c_, c_.stats_);
   std::string target = Target();
 
-  if (platform::FileExists(target) && !MayReplace(rec, target)) {
+  const std::string looked_at = target;
+  const bool exists = platform::FileExists(target);
+  if (exists && !MayReplace(rec, target)) {
     c_.stats_.FileDone = true;
     c_.FireStatus();
     c_.OnAfterExtracting(&c_, c_.stats_);
@@ -172,7 +172,7 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   // to a temporary file beside it first. (Replacing costs more, since the
   // machine checks that no program holds the file, so it is not done for
   // new files.)
-  const bool replacing = platform::FileExists(target);
+  const bool replacing = target == looked_at ? exists : platform::FileExists(target);  // OnReplace may rename
   std::string write_to = target;
   if (replacing) {
     // A read-only target refuses to be replaced, as it refuses to be created.
@@ -200,7 +200,6 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   if (replacing && !platform::MoveFileEx(temp.Path(), target, platform::MOVEFILE_REPLACE_EXISTING))
     throw EWnmrCompress(archive_msg::kCannotCreate, target);
   temp.Release();
-  c_.input_.reset();
   c_.OnAfterExtracting(&c_, c_.stats_);
   c_.dest_file_name_.clear();
 }

@@ -44,6 +44,7 @@ void TWnmrCompress::SetCompressedFile(const std::string& value) {
   if (headers_loaded_ && !SameText(ChangeFileExt(value, ".1"), ChangeFileExt(compressed_file_, ".1")))
     headers_loaded_ = false;
   compressed_file_ = value;
+  CloseArchive();
 }
 
 void TWnmrCompress::SetFilesToProcess(TStrings& list) {
@@ -69,6 +70,7 @@ void TWnmrCompress::Guarded(QuietAbort quiet, const std::function<void()>& body)
 
 void TWnmrCompress::Compress(TlzhCommand command, int file_id) {
   read_totals_.reset();
+  CloseArchive();
   Guarded(QuietAbort::AbortedAndEAbort, [&] { ArchiveCompressor(*this).Run(command, file_id); });
 }
 
@@ -79,6 +81,7 @@ void TWnmrCompress::Extract() {
 void TWnmrCompress::TestMember(int index) { ArchiveExtractor(*this).Test(index); }
 
 void TWnmrCompress::SplitToDisks(const std::string& dest_dir, const std::string& disk_file_name) {
+  CloseArchive();
   Guarded(QuietAbort::AbortedOnly, [&] { ArchiveSplitter(*this).Run(dest_dir, disk_file_name); });
 }
 
@@ -230,9 +233,20 @@ std::unique_ptr<TFileStream> TWnmrCompress::OpenDiskFile(std::string& name, int 
 }
 
 void TWnmrCompress::OpenInputDisk(int disk) {
+  // Members are extracted one call at a time: the archive stays open from
+  // one to the next while its name still leads to the same, unchanged file
+  // (a disk may have been changed, or the archive replaced, in between).
+  const std::string name =
+      headers_->Spanned ? ChangeFileExt(compressed_file_, "." + std::to_string(disk)) : compressed_file_;
+  if (input_ && input_->FileName() == name && input_->StillNamedBy(name)) {
+    compressed_file_ = name;
+    return;
+  }
   input_.reset();
   input_ = OpenDiskFile(compressed_file_, disk, headers_->Spanned, fmOpenRead | fmShareDenyNone);
 }
+
+void TWnmrCompress::CloseArchive() { input_.reset(); }
 
 std::unique_ptr<TStream> TWnmrCompress::CreateOutput(const std::string& path) {
   return std::make_unique<TFileStream>(path, fmCreate);

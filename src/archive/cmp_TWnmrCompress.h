@@ -133,6 +133,10 @@ class TWnmrCompress : public TComponent {
   // fires OnFullDisk when assigned, else raises EwcDiskFull "The disk is full".
   virtual void DoFullDisk();
 
+  // Closes the archive file that extraction keeps open between members
+  // (see OpenInputDisk); done when the archive is written or another one
+  // is set, and by whoever ends a run of extractions.
+  void CloseArchive();
   bool HeadersLoaded() const { return headers_loaded_; }
   int CurrentDisk() const { return current_disk_; }
   const TFileHeaders& Headers() const { return *headers_; }

@@ -118,7 +118,11 @@ void TCustomInstall::Process() {
           RegisterDeferredFiles();
           for (const KindStep& step : kKindSteps) InstallObjectsOfKind(step.registered_type, step.status);
         },
-        [&] { OnAfterInstallObjects(this, SharedArchive().Abort()); });
+        [&] {
+          // Extraction keeps the archive open between files; no longer.
+          SharedArchive().CloseArchive();
+          OnAfterInstallObjects(this, SharedArchive().Abort());
+        });
 
     if (unfinished_count_ > 0 || reboot_) RegisterRunOnce();
     const bool was_reboot = reboot_;

@@ -63,14 +63,16 @@ std::string ProgramsMenuDir() { return GetShellFolder("Programs", AppendPath(Sta
 std::string DesktopDir() { return GetShellFolder("Desktop", AppendPath(GetWindowsDir(), "Desktop")); }
 std::string StartupMenuDir() { return GetShellFolder("Startup", AppendPath(GetWindowsDir(), "Startup")); }
 
+// The current drive is worked out only when the registry names no folder:
+// the folders are asked for for every file installed.
 std::string ProgramFilesDir() {
-  return RegistryString(hkLocalMachine, kWindowsVersionKey, "ProgramFilesDir",
-                        AppendPath(CurrentDrive(), "Program Files"));
+  if (auto dir = RegistryStringValue(hkLocalMachine, kWindowsVersionKey, "ProgramFilesDir")) return *dir;
+  return AppendPath(CurrentDrive(), "Program Files");
 }
 
 std::string CommonFilesDir() {
-  return RegistryString(hkLocalMachine, kWindowsVersionKey, "CommonFilesDir",
-                        AppendPath(CurrentDrive(), "Program Files\\Common Files"));
+  if (auto dir = RegistryStringValue(hkLocalMachine, kWindowsVersionKey, "CommonFilesDir")) return *dir;
+  return AppendPath(CurrentDrive(), "Program Files\\Common Files");
 }
 
 int GetOfficeVersion() {

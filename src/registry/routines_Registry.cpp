@@ -64,14 +64,17 @@ void WriteRegistryInteger(TRootKeys root, const std::string& key, const std::str
   }
 }
 
+std::optional<std::string> RegistryStringValue(TRootKeys root, const std::string& key, const std::string& name) {
+  try {
+    if (auto v = ReadValue(root, key, name)) return TRegistry::StringOf(name, *v);
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
 void ReadRegistryString(TRootKeys root, const std::string& key, const std::string& name, std::string& value,
                         const std::string& default_value) {
-  value = default_value;
-  try {
-    if (auto v = ReadValue(root, key, name)) value = TRegistry::StringOf(name, *v);
-  } catch (const std::exception&) {
-    value = default_value;
-  }
+  value = RegistryStringValue(root, key, name).value_or(default_value);
 }
 
 int32_t ReadRegistryInteger(TRootKeys root, const std::string& key, const std::string& name,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/exceptions.h"
@@ -40,6 +41,9 @@ void WriteRegistryString(TRootKeys root, const std::string& key, const std::stri
 // The same for a 32-bit integer; EIRCannotWriteValue with the key path as message.
 void WriteRegistryInteger(TRootKeys root, const std::string& key, const std::string& name, int32_t value);
 
+// The string value; nullopt when the key or the value is missing or is not
+// a string.
+std::optional<std::string> RegistryStringValue(TRootKeys root, const std::string& key, const std::string& name);
 // The string value, or `default_value` when the key or the value is
 // missing or is not a string.
 void ReadRegistryString(TRootKeys root, const std::string& key, const std::string& name, std::string& value,

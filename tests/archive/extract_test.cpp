@@ -231,6 +231,26 @@ TEST_F(ExtractTest, FailuresNameWhatIsMissing) {
             "Could not read the file headers for the compressed file. The Archive file could possible be corrupt");
 }
 
+// The engine extracts one member per call, and the archive stays open from
+// one call to the next: only while its name still leads to the same file.
+TEST_F(ExtractTest, MembersExtractedOneByOneReadTheArchiveTheNameLeadsToNow) {
+  const Bytes one = test::TextData(5000, 1), two = test::TextData(6000, 2);
+  MakeArchive({{"src/one.txt", one}, {"src/two.txt", two}, {"src/three.txt", test::TextData(10, 3)}});
+  auto c = NewCompress();
+  Extract(*c, {"src/one.txt"});
+  EXPECT_EQ(Get("out/one.txt"), one);
+  // The same bytes written anew under the name: another file, read as well.
+  const Bytes archive = Get("a.arc");
+  std::filesystem::remove(Host("a.arc"));
+  test::WriteHostFile(Host("a.arc"), archive);
+  Extract(*c, {"src/two.txt"});
+  EXPECT_EQ(Get("out/two.txt"), two);
+  // Gone: the disk is missing, whatever the file kept open still holds.
+  std::filesystem::remove(Host("a.arc"));
+  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/three.txt"}); }), "Could not open the correct disk file 1");
+  EXPECT_FALSE(Exists("out/three.txt"));
+}
+
 TEST_F(ExtractTest, DamagedMembersFailAndKeepTheExistingFile) {
   const Bytes data = test::TextData(50000);
   const Bytes existing{9, 9, 9};

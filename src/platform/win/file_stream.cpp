@@ -59,13 +59,16 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   const bool create = (mode & fmCreate) == fmCreate;
   const uint32_t access = AccessOf(mode, create);
   const uint32_t share = ShareOf(mode);
-  std::optional<std::filesystem::path> host = Machine::Current().Paths().ToHost(win_path);
-  if (!host) Raise(create, win_path, GetLastError());
+  std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
+  if (!found) Raise(create, win_path, GetLastError());
+  const std::filesystem::path* host = &found->path;
 
   // Check the share modes of this process's streams before touching the
   // file, so that a refused fmCreate does not truncate it.
-  struct stat before {};
-  if (::stat(host->c_str(), &before) == 0) {
+  struct stat before = found->st;
+  const bool exists =
+      found->exists ? *found->exists : ::stat(host->c_str(), &before) == 0;
+  if (exists) {
     if (S_ISDIR(before.st_mode)) Raise(create, win_path, ERROR_ACCESS_DENIED);
     // Checked here and not left to open(): the super-user may write
     // anything, but Windows refuses a read-only file to everyone.
@@ -82,14 +85,25 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   fd_ = ::open(host->c_str(), flags, 0666);
   if (fd_ < 0) Raise(create, win_path, OpenError(errno, host->string()));
 
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
+  if (::fstat(fd_, &opened_) != 0) {
     const int err = errno;
     ::close(fd_);
     fd_ = -1;
     Raise(create, win_path, ErrorFromErrno(err));
   }
-  open_id_ = OpenFileTable::Add(FileId{st.st_dev, st.st_ino}, access, share);
+  open_id_ = OpenFileTable::Add(FileId{opened_.st_dev, opened_.st_ino}, access, share);
+}
+
+bool TFileStream::StillNamedBy(std::string_view win_path) const {
+  std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
+  if (!found || found->exists == false) return false;
+  struct stat now = found->st;
+  if (!found->exists && ::stat(found->path.c_str(), &now) != 0) return false;
+  auto same_time = [](const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return now.st_dev == opened_.st_dev && now.st_ino == opened_.st_ino && now.st_size == opened_.st_size &&
+         same_time(now.st_mtim, opened_.st_mtim) && same_time(now.st_ctim, opened_.st_ctim);
 }
 
 TFileStream::~TFileStream() {

@@ -22,6 +22,8 @@
 //   short. The destructor closes the file and never throws.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,10 +62,15 @@ class TFileStream : public TStream {
 
   // The path as given to the constructor.
   const std::string& FileName() const { return file_name_; }
+  // Whether `win_path` still names the file this stream opened, unchanged
+  // since (same file, size and times): one look at the path, so that a
+  // reader may keep a file open between uses instead of opening it again.
+  bool StillNamedBy(std::string_view win_path) const;
 
  private:
   std::string file_name_;
   int fd_ = -1;
+  struct stat opened_ {};  // the file as it was when opened
   uint64_t open_id_ = 0;  // entry in the table of this process's open files
 };
 

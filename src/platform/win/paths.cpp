@@ -2,11 +2,13 @@
 #include "platform/win/paths.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -81,17 +83,29 @@ struct PathMap::Listing {
   static constexpr int64_t kRacyWindowNs = 1'000'000'000;
 };
 
+namespace {
+
+// Counts the fork()s this process has come from, so that an object can
+// tell that it was made in a parent without asking for the process id each
+// time.
+std::atomic<uint64_t> fork_generation{0};
+[[maybe_unused]] const int fork_handler_registered =
+    ::pthread_atfork(nullptr, nullptr, [] { fork_generation.fetch_add(1, std::memory_order_relaxed); });
+
+}  // namespace
+
 // The inotify instance of one process, and which listing each watch feeds.
 class PathMap::Watcher {
  public:
-  Watcher() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), pid_(::getpid()) {}
+  Watcher()
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), generation_(fork_generation.load(std::memory_order_relaxed)) {}
   ~Watcher() {
     if (fd_ >= 0) ::close(fd_);
   }
   Watcher(const Watcher&) = delete;
   Watcher& operator=(const Watcher&) = delete;
 
-  bool Usable() const { return fd_ >= 0 && pid_ == ::getpid(); }
+  bool Usable() const { return fd_ >= 0 && generation_ == fork_generation.load(std::memory_order_relaxed); }
   // A watch on `dir` for `id`; -1 when none can be had.
   int Watch(const fs::path& dir, const DirId& id) {
     if (!Usable()) return -1;
@@ -133,7 +147,7 @@ class PathMap::Watcher {
 
  private:
   int fd_;
-  pid_t pid_;
+  uint64_t generation_;  // fork_generation when made
   std::unordered_map<int, DirId> dirs_;
 };
 
