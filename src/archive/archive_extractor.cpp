@@ -192,7 +192,7 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   c_.FireStatus();
   if (size != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
   if (!ended) throw EWnmrCompress(archive_msg::kZlib);
-  if (!IsPlausibleDate(rec.FileDate) || !platform::SetFileDate(temp.Path(), rec.FileDate))
+  if (!IsPlausibleDate(rec.FileDate) || !(dated_ || platform::SetFileDate(temp.Path(), rec.FileDate)))
     throw EWnmrCompress(archive_msg::kCannotSetDate);
   // The archive keeps no permissions: a program among the members must run.
   if (platform::IsHostProgramMagic(head_, head_size_) && !platform::MarkExecutable(temp.Path()))
@@ -219,6 +219,10 @@ bool ArchiveExtractor::InflateInto(const TFileHeaderRec& rec, const std::string&
   const bool ended = Inflate(rec, *out);
   c_.dest_file_ = nullptr;
   size = out->Size();
+  dated_ = false;
+  if (auto* file = dynamic_cast<TFileStream*>(out.get());
+      file && ended && size == rec.FileSize && IsPlausibleDate(rec.FileDate))
+    dated_ = file->SetFileDate(rec.FileDate);
   return ended;
 }
 

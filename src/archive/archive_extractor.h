@@ -41,7 +41,9 @@ class ArchiveExtractor {
   std::string Target();
   // Whether an existing target is to be replaced (fires OnReplace).
   bool MayReplace(const TFileHeaderRec& rec, std::string& target);
-  // Writes the member into `temp`; true when its zlib stream ended.
+  // Writes the member into `temp`; true when its zlib stream ended. A
+  // member written whole to a file gets its date there and then, through
+  // the open file (dated_).
   bool InflateInto(const TFileHeaderRec& rec, const std::string& temp, const std::string& target, int64_t& size);
   bool Inflate(const TFileHeaderRec& rec, TStream& out);
   // Reads the next input block of the member; 0 at its end on this disk.
@@ -54,6 +56,7 @@ class ArchiveExtractor {
   // reading the file back.
   char head_[4] = {};
   long head_size_ = 0;
+  bool dated_ = false;
 };
 
 }  // namespace wenmoor

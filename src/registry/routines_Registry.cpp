@@ -58,6 +58,21 @@ void WriteRegistryString(TRootKeys root, const std::string& key, const std::stri
   }
 }
 
+void WriteRegistryStrings(TRootKeys root, const std::string& key,
+                          const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.empty()) return;
+  std::vector<std::pair<std::string, platform::RegValue>> converted;
+  for (const auto& [name, value] : values) converted.emplace_back(name, platform::RegValue::String(value));
+  bool written = false;
+  try {
+    written = platform::CurrentRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted);
+  } catch (const std::exception&) {
+  }
+  if (!written)
+    throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", key, values.front().first,
+                              values.front().second);
+}
+
 void WriteRegistryInteger(TRootKeys root, const std::string& key, const std::string& name, int32_t value) {
   if (!WriteValue(root, key, name, platform::RegValue::DWord(static_cast<uint32_t>(value)))) {
     throw EIRCannotWriteValue(key);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typeinfo.h"
@@ -38,6 +40,11 @@ void SetRootKeyIndex(TRegistry& registry, int root);
 // Opens or creates Key and writes the string value Name = Value.
 // EIRCannotWriteValue "Cannot install into registry. Key: %s Ident: %s Value %s".
 void WriteRegistryString(TRootKeys root, const std::string& key, const std::string& name, const std::string& value);
+// Several string values of one key written as one change (so that, say, a
+// record and its count land together); EIRCannotWriteValue as above, naming
+// the first value.
+void WriteRegistryStrings(TRootKeys root, const std::string& key,
+                          const std::vector<std::pair<std::string, std::string>>& values);
 // The same for a 32-bit integer; EIRCannotWriteValue with the key path as message.
 void WriteRegistryInteger(TRootKeys root, const std::string& key, const std::string& name, int32_t value);
 

@@ -276,20 +276,19 @@ void TCustomInstallFile::RegisterUninstall(const std::string& key) {
     const std::string ext = UpperCase(ExtractFileExt(file_name_));
     const char* kind = ext == ".TLB" ? "2" : ext == ".EXE" ? "1" : "0";
     const int n = EntriesOf(list_key) + 1;
-    WriteRegistryString(hkLocalMachine, list_key, "File" + IntToStr(n), path + ";" + kind);
-    WriteRegistryString(hkLocalMachine, list_key, "Entries", IntToStr(n));
+    WriteRegistryStrings(hkLocalMachine, list_key, {{"File" + IntToStr(n), path + ";" + kind}, {"Entries", IntToStr(n)}});
     return;
   }
   for (int k = 0;; ++k) {
     const std::string list_key = IncludeTrailingBackslash(key) + "Files" + (k == 0 ? "" : IntToStr(k));
     const int n = EntriesOf(list_key) + 1;
     try {
-      WriteRegistryString(hkLocalMachine, list_key, "File" + IntToStr(n), path);
+      // The record and its count land together, or neither does.
+      WriteRegistryStrings(hkLocalMachine, list_key, {{"File" + IntToStr(n), path}, {"Entries", IntToStr(n)}});
     } catch (const EIRCannotWriteValue&) {
       if (k + 1 >= kMaxFileListKeys) throw;
       continue;
     }
-    WriteRegistryString(hkLocalMachine, list_key, "Entries", IntToStr(n));
     return;
   }
 }

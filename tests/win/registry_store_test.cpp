@@ -453,39 +453,57 @@ TEST_F(RegistryStoreTest, ALeftoverTemporaryFileIsIgnoredAndReplaced) {
   EXPECT_NE(Slurp(prefix_ / "system.reg").find("\"w\"=dword:00000002"), std::string::npos);
 }
 
+// Two records written one by one, or as one change with one write: a crash
+// inside the second keeps the first.
 TEST_F(RegistryStoreTest, ATornJournalRecordIsIgnoredAndCutOff) {
-  {
-    RegistryStore store(prefix_);
-    store.SetValue(RootKey::LocalMachine, "Software\\T", "first", RegValue::DWord(1));
-    store.SetValue(RootKey::LocalMachine, "Software\\T", "second", RegValue::DWord(2));
-    // Keep the journal: copy it before the destructor folds it.
-    fs::copy_file(prefix_ / "system.reg.journal", prefix_ / "saved");
-  }
-  fs::remove(prefix_ / "system.reg");
-  const std::string journal = Slurp(prefix_ / "saved");
-  // Every cut inside the second record leaves exactly the first.
-  const size_t second_end = journal.size();
-  const size_t second_start =
-      kJournalMagic.size() + EncodeRecord({JournalRecord::Op::SetValue, 0, "Software\\T", "first",
-                                           RegValue::DWord(1)}).size();
-  for (size_t cut : {second_start + 1, second_start + 8, second_end - 1}) {
-    Spit(prefix_ / "system.reg.journal", journal.substr(0, cut));
-    RegistryStore store(prefix_);
-    EXPECT_TRUE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "first")) << cut;
-    EXPECT_FALSE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "second")) << cut;
-    // The next write follows the last whole record and is read back.
-    store.SetValue(RootKey::LocalMachine, "Software\\T", "third", RegValue::DWord(3));
-    RegistryStore other(prefix_);
-    EXPECT_EQ(other.QueryValue(RootKey::LocalMachine, "Software\\T", "third")->AsDWord(), 3u) << cut;
+  for (const bool as_one_change : {false, true}) {
+    SCOPED_TRACE(as_one_change ? "one change" : "two changes");
+    {
+      RegistryStore store(prefix_);
+      if (as_one_change) {
+        ASSERT_TRUE(store.SetValues(RootKey::LocalMachine, "Software\\T",
+                                    {{"first", RegValue::DWord(1)}, {"second", RegValue::DWord(2)}}));
+      } else {
+        store.SetValue(RootKey::LocalMachine, "Software\\T", "first", RegValue::DWord(1));
+        store.SetValue(RootKey::LocalMachine, "Software\\T", "second", RegValue::DWord(2));
+      }
+      // Keep the journal: copy it before the destructor folds it.
+      fs::copy_file(prefix_ / "system.reg.journal", prefix_ / "saved", fs::copy_options::overwrite_existing);
+    }
     fs::remove(prefix_ / "system.reg");
+    const std::string journal = Slurp(prefix_ / "saved");
+    // Every cut inside the second record leaves exactly the first.
+    const size_t second_end = journal.size();
+    const size_t second_start =
+        kJournalMagic.size() + EncodeRecord({JournalRecord::Op::SetValue, 0, "Software\\T", "first",
+                                             RegValue::DWord(1)}).size();
+    for (size_t cut : {second_start + 1, second_start + 8, second_end - 1}) {
+      Spit(prefix_ / "system.reg.journal", journal.substr(0, cut));
+      RegistryStore store(prefix_);
+      EXPECT_TRUE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "first")) << cut;
+      EXPECT_FALSE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "second")) << cut;
+      // The next write follows the last whole record and is read back.
+      store.SetValue(RootKey::LocalMachine, "Software\\T", "third", RegValue::DWord(3));
+      RegistryStore other(prefix_);
+      EXPECT_EQ(other.QueryValue(RootKey::LocalMachine, "Software\\T", "third")->AsDWord(), 3u) << cut;
+      fs::remove(prefix_ / "system.reg");
+    }
+    // A flipped bit in the last record is treated the same way.
+    std::string flipped = journal;
+    flipped.back() ^= 0x40;
+    Spit(prefix_ / "system.reg.journal", flipped);
+    {
+      RegistryStore store(prefix_);
+      EXPECT_TRUE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "first"));
+      EXPECT_FALSE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "second"));
+    }
+    // Whole, both are read back by another store.
+    Spit(prefix_ / "system.reg.journal", journal);
+    fs::remove(prefix_ / "system.reg");
+    RegistryStore store(prefix_);
+    EXPECT_EQ(store.QueryValue(RootKey::LocalMachine, "Software\\T", "second")->AsDWord(), 2u);
+    store.DeleteTree(RootKey::LocalMachine, "Software\\T");
   }
-  // A flipped bit in the last record is treated the same way.
-  std::string flipped = journal;
-  flipped.back() ^= 0x40;
-  Spit(prefix_ / "system.reg.journal", flipped);
-  RegistryStore store(prefix_);
-  EXPECT_TRUE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "first"));
-  EXPECT_FALSE(store.QueryValue(RootKey::LocalMachine, "Software\\T", "second"));
 }
 
 TEST_F(RegistryStoreTest, AJournalReplayedOverTheFoldedHiveChangesNothing) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/win/file_in_use.h"
+#include "platform/win/file_time.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
 #include "platform/win/win_error.h"
@@ -92,6 +93,16 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
     Raise(create, win_path, ErrorFromErrno(err));
   }
   open_id_ = OpenFileTable::Add(FileId{opened_.st_dev, opened_.st_ino}, access, share);
+}
+
+bool TFileStream::SetFileDate(TDateTime local_time) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1] = DateTimeToUnixTime(local_time);
+  if (::futimens(fd_, times) == 0) return true;
+  SetLastError(ErrorFromErrno(errno));
+  return false;
 }
 
 bool TFileStream::StillNamedBy(std::string_view win_path) const {

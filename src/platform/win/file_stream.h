@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "platform/rtl/stream.h"
+#include "platform/win/file_time.h"
 
 namespace wenmoor {
 
@@ -66,6 +67,9 @@ class TFileStream : public TStream {
   // since (same file, size and times): one look at the path, so that a
   // reader may keep a file open between uses instead of opening it again.
   bool StillNamedBy(std::string_view win_path) const;
+  // Sets the file's last-write time (local time, as SetFileDate does)
+  // through the open file; false with the last error on failure.
+  bool SetFileDate(TDateTime local_time);
 
  private:
   std::string file_name_;

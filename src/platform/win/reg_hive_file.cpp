@@ -202,10 +202,12 @@ bool HiveFile::ReadJournal() {
   return true;
 }
 
-void HiveFile::Append(const JournalRecord& record) {
+void HiveFile::Append(const JournalRecord& record) { Append(std::vector<JournalRecord>{record}); }
+
+void HiveFile::Append(const std::vector<JournalRecord>& records) {
   std::string bytes;
   if (journal_size_ == 0) bytes = std::string(kJournalMagic);
-  bytes += EncodeRecord(record);
+  for (const JournalRecord& record : records) bytes += EncodeRecord(record);
   if (journal_fd_ < 0) OpenJournal(true);
   try {
     WriteAll(journal_fd_, bytes, journal_size_, journal_path_);
@@ -217,7 +219,7 @@ void HiveFile::Append(const JournalRecord& record) {
     throw;
   }
   journal_size_ += bytes.size();
-  ApplyRecord(*tree_, record);
+  for (const JournalRecord& record : records) ApplyRecord(*tree_, record);
   if (journal_size_ > FoldThreshold()) Fold();
 }
 

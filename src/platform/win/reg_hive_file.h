@@ -81,6 +81,9 @@ class HiveFile {
   // Appends the record to the journal and applies it to the tree, which
   // must be caught up. May fold afterwards.
   void Append(const JournalRecord& record);
+  // The same for several records, written with one write(2): a crash keeps
+  // a prefix of them (the torn rest is cut off when read).
+  void Append(const std::vector<JournalRecord>& records);
 
   // Writes the tree as the new hive file (fsynced) and empties the journal,
   // when the journal holds records. True when it wrote.

@@ -219,13 +219,17 @@ class RegistryStore::Impl {
       if (p.writes.empty()) return p.result;  // another process did it meanwhile
     }
     Commit([&] {
+      // The records of one hive go to its journal with one write.
+      std::vector<std::pair<HiveFile*, std::vector<JournalRecord>>> by_file;
       for (auto& [t, record] : p.writes) {
-        if (t->file) {
-          t->file->Append(record);
-        } else {
+        if (!t->file) {
           ApplyRecord(dyn_, record);
+          continue;
         }
+        if (by_file.empty() || by_file.back().first != t->file) by_file.push_back({t->file, {}});
+        by_file.back().second.push_back(std::move(record));
       }
+      for (auto& [file, records] : by_file) file->Append(records);
     });
     return p.result;
   }
@@ -452,6 +456,21 @@ bool RegistryStore::SetValue(RootKey root, std::string_view path, std::string_vi
     if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) t = &r.targets.front();
     if (missing == MissingKey::Fail && !t->hive->Find(t->path)) return p;
     p.writes.push_back({t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value}});
+    p.result = true;
+    return p;
+  });
+}
+
+bool RegistryStore::SetValues(RootKey root, std::string_view path,
+                              const std::vector<std::pair<std::string, RegValue>>& values) {
+  return impl_->Change(root, path, [&](Resolved& r) {
+    Plan p;
+    if (r.targets.empty()) return p;
+    Target* t = &r.targets.back();
+    if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) t = &r.targets.front();
+    const uint64_t now = FileTimeNow();
+    for (const auto& [name, value] : values)
+      p.writes.push_back({t, {JournalRecord::Op::SetValue, now, t->path, name, value}});
     p.result = true;
     return p;
   });

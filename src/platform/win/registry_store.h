@@ -171,6 +171,9 @@ class RegistryStore {
   // aside, that is never for a valid path).
   bool SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value,
                 MissingKey missing = MissingKey::Create);
+  // Sets several values of one key (created when missing) as one change:
+  // one lock and one write(2) for them all.
+  bool SetValues(RootKey root, std::string_view path, const std::vector<std::pair<std::string, RegValue>>& values);
   bool DeleteValue(RootKey root, std::string_view path, std::string_view name);
 
   // Flushes everything to the hive files and fsyncs them: after Sync
