@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/win/name_rules.h"
 #include "platform/win/win_error.h"
@@ -34,7 +35,7 @@ struct PathMap::Listing {
   int wd = -1;
   struct timespec mtime {};
   struct timespec listed_at {};
-  std::vector<std::string> names;
+  std::unordered_set<std::string> names;
   std::unordered_map<std::string, std::string> by_fold;  // FoldFileName(name) -> name
   std::map<std::string, std::string> short_of;            // name -> short name, filled lazily
   std::unordered_map<std::string, std::string> by_short;  // FoldFileName(short) -> name
@@ -48,23 +49,20 @@ struct PathMap::Listing {
   }
   void MakeShortNames() {
     if (shorts_ready) return;
-    short_of = AssignShortNames(names);
+    short_of = AssignShortNames(std::vector<std::string>(names.begin(), names.end()));
     for (const auto& [name, short_name] : short_of) by_short.emplace(FoldFileName(short_name), name);
     shorts_ready = true;
   }
-  void Add(std::string name) {
-    if (std::find(names.begin(), names.end(), name) != names.end()) return;
+  void Add(const std::string& name) {
+    if (!names.insert(name).second) return;
     auto [pos, inserted] = by_fold.emplace(FoldFileName(name), name);
     // Two names differing only in case: take the smaller one, so the
     // answer does not depend on the order readdir() gives.
     if (!inserted && name < pos->second) pos->second = name;
-    names.push_back(std::move(name));
     ForgetShortNames();
   }
   void Remove(const std::string& name) {
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) return;
-    names.erase(it);
+    if (names.erase(name) == 0) return;
     const std::string fold = FoldFileName(name);
     by_fold.erase(fold);
     for (const std::string& other : names) {  // a case twin takes the place
@@ -368,7 +366,7 @@ PathMap::Listing* PathMap::CachedListing(const fs::path& dir, bool force_rescan,
   while (const dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    listing->Add(std::move(name));
+    listing->Add(name);
   }
   ::closedir(d);
   Listing* raw = listing.get();
