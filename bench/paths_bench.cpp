@@ -11,6 +11,10 @@
 //   NewFile           an existing directory in other case plus a new name
 //   ShortPathName     GetShortPathName of the deepest file
 //   ToWindows         host path back to its Windows path
+//   FillDirectory     1,000 new files made in a new directory, each looked
+//                     up first as an installer does (arg 1), against making
+//                     them alone (arg 0): the cost of keeping the listing
+//                     current while the directory fills
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -134,3 +138,25 @@ BENCHMARK(BM_ToWindows);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+void BM_FillDirectory(benchmark::State& state) {
+  PathMap& paths = Machine::Current().Paths();
+  const bool look_up = state.range(0) == 1;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string dir = TheTree().DeepestDir() + "\\Fill " + std::to_string(round++);
+    const fs::path host_dir = *paths.ToHost(dir);
+    fs::create_directory(host_dir);
+    state.ResumeTiming();
+    for (int i = 0; i < 1000; ++i) {
+      const std::string name = "New File " + std::to_string(i) + ".txt";
+      const fs::path host = look_up ? *paths.ToHost(Upper(dir) + "\\" + name) : host_dir / name;
+      std::ofstream(host).put('x');
+    }
+    state.PauseTiming();
+    fs::remove_all(host_dir);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FillDirectory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
