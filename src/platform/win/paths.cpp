@@ -411,8 +411,18 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
     return std::nullopt;
   }
   HostLookup result;
-  fs::path spelled = *root;
-  for (const std::string& c : p->components) spelled /= c;
+  // Joined as text: this is done for every file an installation touches.
+  // (Components never hold '/': Parse turned it into '\\'.)
+  auto join = [](std::string dir, const std::string& name) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir += name;
+  };
+  std::string spelled = root->native();
+  size_t parent_end = spelled.size();
+  for (const std::string& c : p->components) {
+    parent_end = spelled.size();
+    spelled = join(std::move(spelled), c);
+  }
   if (::stat(spelled.c_str(), &result.st) == 0) {  // exists as spelled: one system call
     result.path = std::move(spelled);
     result.exists = true;
@@ -420,12 +430,12 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
   }
   if (errno == ENOENT && !p->components.empty()) {
     // The common miss: a new name in a directory that exists as spelled.
-    const fs::path parent = spelled.parent_path();
+    const fs::path parent = spelled.substr(0, parent_end);
     struct stat dir_st {};
     if (::stat(parent.c_str(), &dir_st) == 0 && S_ISDIR(dir_st.st_mode)) {
       const std::string& last = p->components.back();
       const std::optional<std::string> entry = FindEntry(parent, last, &dir_st);
-      result.path = parent / (entry ? *entry : last);
+      result.path = join(parent.native(), entry ? *entry : last);
       if (!entry) result.exists = false;
       return result;
     }
