@@ -108,14 +108,11 @@ void TWnmrCompress::ReadHeaders() {
   } catch (const Exception&) {
     throw EWnmrCompress(archive_msg::kHeadersCorrupt);
   }
-  int64_t file_size_sum = 0, compressed_sum = 0;
   for (int i = 0; i < headers_->Count(); ++i) {
-    const TFileHeaderRec& rec = headers_->GetFileHeaders(i).Rec;
-    if (rec.FileID >= 0 && rec.FileID < kFileIDCount) file_id_table_[static_cast<size_t>(rec.FileID)] = i;
-    file_size_sum += rec.FileSize;
-    compressed_sum += rec.CompressedSize;
+    const int id = headers_->GetFileHeaders(i).Rec.FileID;
+    if (id >= 0 && id < kFileIDCount) file_id_table_[static_cast<size_t>(id)] = i;
   }
-  read_totals_.emplace(file_size_sum, compressed_sum);
+  read_totals_ = SumTotals();
   headers_loaded_ = true;
 }
 
@@ -178,13 +175,17 @@ void TWnmrCompress::FillStatsFromHeader(const TFileHeader& header) {
   stats_.FileRatio = Percent(header.Rec.CompressedSize, header.Rec.FileSize);
 }
 
-void TWnmrCompress::ResetTotals() {
-  if (read_totals_) return ResetTotals(read_totals_->first, read_totals_->second);
+std::pair<int64_t, int64_t> TWnmrCompress::SumTotals() const {
   int64_t file_size_sum = 0, compressed_sum = 0;
   for (int i = 0; i < headers_->Count(); ++i) {
     file_size_sum += headers_->GetFileHeaders(i).Rec.FileSize;
     compressed_sum += headers_->GetFileHeaders(i).Rec.CompressedSize;
   }
+  return {file_size_sum, compressed_sum};
+}
+
+void TWnmrCompress::ResetTotals() {
+  const auto [file_size_sum, compressed_sum] = read_totals_ ? *read_totals_ : SumTotals();
   ResetTotals(file_size_sum, compressed_sum);
 }
 
@@ -213,8 +214,12 @@ std::string TWnmrCompress::JoinPath(const std::string& dir, const std::string& n
   return dir + "\\" + name;
 }
 
+std::string TWnmrCompress::DiskFileName(const std::string& name, int disk, bool spanned) {
+  return spanned ? ChangeFileExt(name, "." + std::to_string(disk)) : name;
+}
+
 std::unique_ptr<TFileStream> TWnmrCompress::OpenDiskFile(std::string& name, int disk, bool spanned, uint16_t mode) {
-  if (spanned) name = ChangeFileExt(name, "." + std::to_string(disk));
+  name = DiskFileName(name, disk, spanned);
   // A missing disk is asked for; four answers that do not supply it end
   // the attempt.
   constexpr int kAsks = 4;
@@ -236,8 +241,7 @@ void TWnmrCompress::OpenInputDisk(int disk) {
   // Members are extracted one call at a time: the archive stays open from
   // one to the next while its name still leads to the same, unchanged file
   // (a disk may have been changed, or the archive replaced, in between).
-  const std::string name =
-      headers_->Spanned ? ChangeFileExt(compressed_file_, "." + std::to_string(disk)) : compressed_file_;
+  const std::string name = DiskFileName(compressed_file_, disk, headers_->Spanned);
   if (input_ && input_->FileName() == name && input_->StillNamedBy(name)) {
     compressed_file_ = name;
     return;

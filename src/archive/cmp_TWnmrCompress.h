@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "archive/archive_errors.h"
 #include "archive/archive_types.h"
@@ -175,6 +176,8 @@ class TWnmrCompress : public TComponent {
   // Statistics: the record's fields are filled from 64-bit counters.
   void FillStatsFromHeader(const TFileHeader& header);
   void ResetTotals();
+  // The sums of FileSize and CompressedSize over the header list.
+  std::pair<int64_t, int64_t> SumTotals() const;
   // The same with the sums over the header list already known.
   void ResetTotals(int64_t file_size_sum, int64_t compressed_sum);
   // FileBytesDone, TotalBytesDone and both percentages, the file's against
@@ -182,8 +185,10 @@ class TWnmrCompress : public TComponent {
   void SetProgress(int64_t file_bytes_done, int64_t file_whole, int64_t total_whole);
   void FireStatus() { OnStatus(this, stats_); }
 
-  // Opens disk `disk` of the archive `name` with `mode`: for a spanned
-  // archive the name's extension becomes "." and the number. While the file
+  // The file of disk `disk` of the archive `name`: for a spanned archive
+  // the name's extension becomes "." and the number.
+  static std::string DiskFileName(const std::string& name, int disk, bool spanned);
+  // Opens DiskFileName(name, disk, spanned) with `mode`. While the file
   // is missing OnNewDisk is asked for it (at most four times); `name` is
   // updated in place to the file opened.
   std::unique_ptr<TFileStream> OpenDiskFile(std::string& name, int disk, bool spanned, uint16_t mode);

@@ -62,14 +62,12 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   const uint32_t share = ShareOf(mode);
   std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
   if (!found) Raise(create, win_path, GetLastError());
-  const std::filesystem::path* host = &found->path;
+  const std::filesystem::path& host = found->path;
 
   // Check the share modes of this process's streams before touching the
   // file, so that a refused fmCreate does not truncate it.
-  struct stat before = found->st;
-  const bool exists =
-      found->exists ? *found->exists : ::stat(host->c_str(), &before) == 0;
-  if (exists) {
+  if (const std::optional<struct stat> existing = found->Status()) {
+    const struct stat& before = *existing;
     if (S_ISDIR(before.st_mode)) Raise(create, win_path, ERROR_ACCESS_DENIED);
     // Checked here and not left to open(): the super-user may write
     // anything, but Windows refuses a read-only file to everyone.
@@ -83,8 +81,8 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   else if (access == GENERIC_WRITE) flags |= O_WRONLY;
   else if (access & GENERIC_WRITE) flags |= O_RDWR;
   else flags |= O_RDONLY;
-  fd_ = ::open(host->c_str(), flags, 0666);
-  if (fd_ < 0) Raise(create, win_path, OpenError(errno, host->string()));
+  fd_ = ::open(host.c_str(), flags, 0666);
+  if (fd_ < 0) Raise(create, win_path, OpenError(errno, host.string()));
 
   if (::fstat(fd_, &opened_) != 0) {
     const int err = errno;
@@ -96,25 +94,16 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
 }
 
 bool TFileStream::SetFileDate(TDateTime local_time) {
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1] = DateTimeToUnixTime(local_time);
-  if (::futimens(fd_, times) == 0) return true;
+  if (::futimens(fd_, WriteTimeOnly(local_time).times) == 0) return true;
   SetLastError(ErrorFromErrno(errno));
   return false;
 }
 
 bool TFileStream::StillNamedBy(std::string_view win_path) const {
   std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
-  if (!found || found->exists == false) return false;
-  struct stat now = found->st;
-  if (!found->exists && ::stat(found->path.c_str(), &now) != 0) return false;
-  auto same_time = [](const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-  };
-  return now.st_dev == opened_.st_dev && now.st_ino == opened_.st_ino && now.st_size == opened_.st_size &&
-         same_time(now.st_mtim, opened_.st_mtim) && same_time(now.st_ctim, opened_.st_ctim);
+  const std::optional<struct stat> now = found ? found->Status() : std::nullopt;
+  return now && now->st_dev == opened_.st_dev && now->st_ino == opened_.st_ino && now->st_size == opened_.st_size &&
+         SameTime(now->st_mtim, opened_.st_mtim) && SameTime(now->st_ctim, opened_.st_ctim);
 }
 
 TFileStream::~TFileStream() {

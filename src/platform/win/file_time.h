@@ -7,6 +7,8 @@
 // month, day), time in the low word with 2-second resolution, local time.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 
@@ -22,6 +24,16 @@ namespace wenmoor::platform {
 // and back. The conversion back rounds to the nearest millisecond.
 TDateTime UnixTimeToDateTime(const struct timespec& t);
 struct timespec DateTimeToUnixTime(TDateTime local);
+// The times for utimensat()/futimens() that set the last-write time to
+// `local` and leave the access time alone.
+struct WriteTimeOnly {
+  explicit WriteTimeOnly(TDateTime local) : times{{0, UTIME_OMIT}, DateTimeToUnixTime(local)} {}
+  struct timespec times[2];
+};
+// Whether two host times are the same to the nanosecond.
+inline bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // Encoding and decoding of a local date-time, as EncodeDate/EncodeTime.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms = 0);

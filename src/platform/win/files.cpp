@@ -34,14 +34,10 @@ constexpr uint32_t kXattrBits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 
 std::optional<fs::path> Host(std::string_view path) { return Machine::Current().Paths().ToHost(path); }
 
 // stat() of what `path` names; nullopt when it does not exist (or cannot be
-// named). The lookup's own stat() answers when it has one.
+// named).
 std::optional<struct stat> StatOf(std::string_view path) {
-  std::optional<PathMap::HostLookup> found = Machine::Current().Paths().LookUp(path);
-  if (!found || found->exists == false) return std::nullopt;
-  if (found->exists) return found->st;
-  struct stat st {};
-  if (::stat(found->path.c_str(), &st) != 0) return std::nullopt;
-  return st;
+  const std::optional<PathMap::HostLookup> found = Machine::Current().Paths().LookUp(path);
+  return found ? found->Status() : std::nullopt;
 }
 
 FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
@@ -231,11 +227,7 @@ std::optional<TDateTime> GetFileDate(std::string_view path) {
 bool SetFileDate(std::string_view path, TDateTime local_time) {
   std::optional<fs::path> host = Host(path);
   if (!host) return false;
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1] = DateTimeToUnixTime(local_time);
-  if (::utimensat(AT_FDCWD, host->c_str(), times, 0) == 0) return true;
+  if (::utimensat(AT_FDCWD, host->c_str(), WriteTimeOnly(local_time).times, 0) == 0) return true;
   // Only a failure asks about the file, for the error Windows would give.
   const int error = errno;
   struct stat st {};

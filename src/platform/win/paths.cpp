@@ -2,19 +2,19 @@
 #include "platform/win/paths.h"
 
 #include <dirent.h>
-#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/win/file_time.h"
 #include "platform/win/name_rules.h"
+#include "platform/win/process.h"
 #include "platform/win/win_error.h"
 
 namespace fs = std::filesystem;
@@ -81,29 +81,19 @@ struct PathMap::Listing {
   static constexpr int64_t kRacyWindowNs = 1'000'000'000;
 };
 
-namespace {
-
-// Counts the fork()s this process has come from, so that an object can
-// tell that it was made in a parent without asking for the process id each
-// time.
-std::atomic<uint64_t> fork_generation{0};
-[[maybe_unused]] const int fork_handler_registered =
-    ::pthread_atfork(nullptr, nullptr, [] { fork_generation.fetch_add(1, std::memory_order_relaxed); });
-
-}  // namespace
-
 // The inotify instance of one process, and which listing each watch feeds.
 class PathMap::Watcher {
  public:
   Watcher()
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), generation_(fork_generation.load(std::memory_order_relaxed)) {}
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), forks_(ForkCount()) {}
   ~Watcher() {
     if (fd_ >= 0) ::close(fd_);
   }
   Watcher(const Watcher&) = delete;
   Watcher& operator=(const Watcher&) = delete;
 
-  bool Usable() const { return fd_ >= 0 && generation_ == fork_generation.load(std::memory_order_relaxed); }
+  // Not in a child of fork(): the instance would be its parent's.
+  bool Usable() const { return fd_ >= 0 && forks_ == ForkCount(); }
   // A watch on `dir` for `id`; -1 when none can be had.
   int Watch(const fs::path& dir, const DirId& id) {
     if (!Usable()) return -1;
@@ -145,17 +135,13 @@ class PathMap::Watcher {
 
  private:
   int fd_;
-  uint64_t generation_;  // fork_generation when made
+  uint64_t forks_;  // ForkCount() when made
   std::unordered_map<int, DirId> dirs_;
 };
 
 namespace {
 
 constexpr size_t kMaxCachedListings = 4096;
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 bool LExists(const fs::path& p) {
   struct stat st {};
@@ -394,6 +380,13 @@ std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::st
     if (found && LExists(dir / *found)) return found;
   }
   return std::nullopt;
+}
+
+std::optional<struct stat> PathMap::HostLookup::Status() const {
+  if (exists) return *exists ? std::optional<struct stat>(st) : std::nullopt;
+  struct stat now {};
+  if (::stat(path.c_str(), &now) != 0) return std::nullopt;
+  return now;
 }
 
 std::optional<fs::path> PathMap::ToHost(std::string_view win_path) {

@@ -91,6 +91,9 @@ class PathMap {
     std::filesystem::path path;
     std::optional<bool> exists;
     struct ::stat st {};
+    // stat() of the path (links followed); nullopt when it does not exist.
+    // A system call only when the lookup could not tell.
+    std::optional<struct ::stat> Status() const;
   };
   std::optional<HostLookup> LookUp(std::string_view win_path);
   // The Windows path of a host path (made absolute against the process's

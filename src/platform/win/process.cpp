@@ -3,12 +3,14 @@
 #include "platform/win/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,20 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace wenmoor::platform {
+
+namespace {
+std::atomic<uint64_t> forks{0};
+}  // namespace
+
+uint64_t ForkCount() {
+  static const bool counting = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)counting;
+  return forks.load(std::memory_order_relaxed);
+}
+
 
 namespace {
 

@@ -32,6 +32,12 @@
 
 namespace wenmoor::platform {
 
+// How many fork()s lie between the program's start and this process: an
+// object made before a fork can tell that it now lives in the child (and
+// must not use what it shares with the parent) without asking for the
+// process id each time.
+uint64_t ForkCount();
+
 // CommandLineToArgvW: the first token by the rules for a program name
 // (quotes group, no escapes), the others by the C runtime's rules
 // (backslashes escape a quote only before it, "" inside quotes is a quote).

@@ -1,7 +1,6 @@
 #include "platform/win/registry_store.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/win/process.h"
 #include "platform/win/reg_hive_file.h"
 #include "platform/win/reg_text.h"
 
@@ -58,20 +58,6 @@ std::vector<std::string> MergeNames(const std::vector<std::vector<std::string>>&
     out = std::move(sorted);
   }
   return out;
-}
-
-// Moves in every child process after fork(): a store there opens its own
-// lock file description, since an flock held through the parent's one would
-// not exclude the parent.
-std::atomic<uint64_t> g_forks{0};
-
-uint64_t Forks() {
-  static const bool registered = [] {
-    ::pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1, std::memory_order_relaxed); });
-    return true;
-  }();
-  (void)registered;
-  return g_forks.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -286,7 +272,9 @@ class RegistryStore::Impl {
   }
 
   void LockFile() {
-    if (lock_fd_ >= 0 && forks_ != Forks()) {
+    // A child of fork() opens its own lock file description: an flock held
+    // through the parent's one would not exclude the parent.
+    if (lock_fd_ >= 0 && forks_ != ForkCount()) {
       ::close(lock_fd_);  // the parent's description: its flock is the parent's too
       lock_fd_ = -1;
     }
@@ -294,7 +282,7 @@ class RegistryStore::Impl {
       std::error_code ec;
       std::filesystem::create_directories(prefix_, ec);
       const auto path = prefix_ / std::string(kLockName);
-      forks_ = Forks();
+      forks_ = ForkCount();
       lock_fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
       if (lock_fd_ < 0) {
         throw RegistryIoError("Cannot open the registry lock " + path.string() + ": " + std::strerror(errno));
@@ -341,7 +329,7 @@ class RegistryStore::Impl {
 
   std::mutex mutex_;
   int lock_fd_ = -1;
-  uint64_t forks_ = 0;            // Forks() when lock_fd_ was opened
+  uint64_t forks_ = 0;            // ForkCount() when lock_fd_ was opened
   uint64_t* counter_ = nullptr;   // in the shared mapping of the lock file
 };
 
@@ -446,14 +434,24 @@ std::optional<RegValue> RegistryStore::QueryValue(RootKey root, std::string_view
   });
 }
 
+namespace {
+
+// Where values written to the key go: HKEY_CLASSES_ROOT writes to the
+// user's classes only where the key is the user's. Null for no place.
+Target* ValueTarget(Resolved& r) {
+  if (r.targets.empty()) return nullptr;
+  if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) return &r.targets.front();
+  return &r.targets.back();
+}
+
+}  // namespace
+
 bool RegistryStore::SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value,
                              MissingKey missing) {
   return impl_->Change(root, path, [&](Resolved& r) {
     Plan p;
-    if (r.targets.empty()) return p;
-    // HKEY_CLASSES_ROOT writes to the user's classes only where the key is the user's.
-    Target* t = &r.targets.back();
-    if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) t = &r.targets.front();
+    Target* t = ValueTarget(r);
+    if (!t) return p;
     if (missing == MissingKey::Fail && !t->hive->Find(t->path)) return p;
     p.writes.push_back({t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value}});
     p.result = true;
@@ -465,9 +463,8 @@ bool RegistryStore::SetValues(RootKey root, std::string_view path,
                               const std::vector<std::pair<std::string, RegValue>>& values) {
   return impl_->Change(root, path, [&](Resolved& r) {
     Plan p;
-    if (r.targets.empty()) return p;
-    Target* t = &r.targets.back();
-    if (r.targets.size() > 1 && r.targets.front().hive->Find(r.targets.front().path)) t = &r.targets.front();
+    Target* t = ValueTarget(r);
+    if (!t) return p;
     const uint64_t now = FileTimeNow();
     for (const auto& [name, value] : values)
       p.writes.push_back({t, {JournalRecord::Op::SetValue, now, t->path, name, value}});
