@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <set>
 #include <system_error>
 #include <unordered_set>
 
@@ -36,7 +37,10 @@ struct PathMap::Listing {
   struct timespec mtime {};
   struct timespec listed_at {};
   std::unordered_set<std::string> names;
-  std::unordered_map<std::string, std::string> by_fold;  // FoldFileName(name) -> name
+  // FoldFileName(name) -> the names with that fold; case twins are rare,
+  // and the smallest answers, so that the answer does not depend on the
+  // order readdir() gives.
+  std::unordered_map<std::string, std::set<std::string>> by_fold;
   std::map<std::string, std::string> short_of;            // name -> short name, filled lazily
   std::unordered_map<std::string, std::string> by_short;  // FoldFileName(short) -> name
   bool shorts_ready = false;
@@ -55,21 +59,14 @@ struct PathMap::Listing {
   }
   void Add(const std::string& name) {
     if (!names.insert(name).second) return;
-    auto [pos, inserted] = by_fold.emplace(FoldFileName(name), name);
-    // Two names differing only in case: take the smaller one, so the
-    // answer does not depend on the order readdir() gives.
-    if (!inserted && name < pos->second) pos->second = name;
+    by_fold[FoldFileName(name)].insert(name);
     ForgetShortNames();
   }
   void Remove(const std::string& name) {
     if (names.erase(name) == 0) return;
-    const std::string fold = FoldFileName(name);
-    by_fold.erase(fold);
-    for (const std::string& other : names) {  // a case twin takes the place
-      if (FoldFileName(other) != fold) continue;
-      auto [pos, inserted] = by_fold.emplace(fold, other);
-      if (!inserted && other < pos->second) pos->second = other;
-    }
+    const auto twins = by_fold.find(FoldFileName(name));
+    twins->second.erase(name);
+    if (twins->second.empty()) by_fold.erase(twins);
     ForgetShortNames();
   }
   void ForgetShortNames() {
@@ -369,7 +366,7 @@ std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::st
     const std::string fold = FoldFileName(name);
     std::optional<std::string> found;
     if (auto it = listing->by_fold.find(fold); it != listing->by_fold.end()) {
-      found = it->second;
+      found = *it->second.begin();
     } else if (name.find('~') != std::string::npos) {
       listing->MakeShortNames();
       if (auto s = listing->by_short.find(fold); s != listing->by_short.end()) found = s->second;
