@@ -80,9 +80,11 @@ bool CreateDirectory(std::string_view path) {
 }
 
 bool ForceDirectories(std::string_view path) {
-  std::optional<PathMap::HostLookup> found = Machine::Current().Paths().LookUp(path);
+  PathMap& paths = Machine::Current().Paths();
+  if (paths.IsKnownDirectory(path)) return true;  // the usual case: there already, and no system call
+  std::optional<PathMap::HostLookup> found = paths.LookUp(path);
   if (!found) return false;
-  if (found->exists == true && S_ISDIR(found->st.st_mode)) return true;  // the usual case: there already
+  if (found->exists == true && S_ISDIR(found->st.st_mode)) return true;
   const std::optional<fs::path> host = std::move(found->path);
   std::error_code ec;
   fs::create_directories(*host, ec);

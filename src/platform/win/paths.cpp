@@ -2,6 +2,7 @@
 #include "platform/win/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,18 @@ struct PathMap::Listing {
     const int64_t changed = int64_t{mtime.tv_sec} * 1'000'000'000 + mtime.tv_nsec;
     return listed - changed < kRacyWindowNs;
   }
+  // The entry that `name` means: itself, else the first of its case twins,
+  // else the long name of a short name.
+  std::optional<std::string> Match(const std::string& name) {
+    if (names.count(name)) return name;
+    const std::string fold = FoldFileName(name);
+    if (auto it = by_fold.find(fold); it != by_fold.end()) return *it->second.begin();
+    if (name.find('~') != std::string::npos) {
+      MakeShortNames();
+      if (auto it = by_short.find(fold); it != by_short.end()) return it->second;
+    }
+    return std::nullopt;
+  }
   void MakeShortNames() {
     if (shorts_ready) return;
     short_of = AssignShortNames(std::vector<std::string>(names.begin(), names.end()));
@@ -78,6 +91,12 @@ struct PathMap::Listing {
   static constexpr int64_t kRacyWindowNs = 1'000'000'000;
 };
 
+namespace {
+// What a watch reports: the entries that come and go, and the directory's own end.
+constexpr uint32_t kWatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+}  // namespace
+
 // The inotify instance of one process, and which listing each watch feeds.
 class PathMap::Watcher {
  public:
@@ -91,12 +110,11 @@ class PathMap::Watcher {
 
   // Not in a child of fork(): the instance would be its parent's.
   bool Usable() const { return fd_ >= 0 && forks_ == ForkCount(); }
+  size_t Watches() const { return dirs_.size(); }
   // A watch on `dir` for `id`; -1 when none can be had.
   int Watch(const fs::path& dir, const DirId& id) {
     if (!Usable()) return -1;
-    const int wd = ::inotify_add_watch(fd_, dir.c_str(),
-                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                           IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK);
+    const int wd = ::inotify_add_watch(fd_, dir.c_str(), kWatchedEvents);
     if (wd >= 0) dirs_[wd] = id;
     return wd;
   }
@@ -138,7 +156,10 @@ class PathMap::Watcher {
 
 namespace {
 
+// Beyond these, the caches start afresh (a process walking a whole disk
+// would otherwise keep a listing and a watch for every directory).
 constexpr size_t kMaxCachedListings = 4096;
+constexpr size_t kMaxWatches = 8192;
 
 bool LExists(const fs::path& p) {
   struct stat st {};
@@ -289,7 +310,9 @@ std::optional<std::string> PathMap::FullPath(std::string_view win_path) const {
 void PathMap::DropListing(const DirId& id) {
   const auto it = listings_.find(id);
   if (it == listings_.end()) return;
-  if (watcher_ && it->second->wd >= 0) watcher_->Unwatch(it->second->wd);
+  // The watch is the directory's, not the listing's: a known path may
+  // still need it.
+  if (watcher_ && it->second->wd >= 0 && !known_paths_.count(id)) watcher_->Unwatch(it->second->wd);
   listings_.erase(it);
 }
 
@@ -298,20 +321,27 @@ void PathMap::CatchUpWithNotices() {
   if (!watcher_->Usable()) {
     // A child of fork(): the instance is its parent's. Start afresh.
     listings_.clear();
+    known_.clear();
+    known_paths_.clear();
     watcher_ = std::make_unique<Watcher>();
     return;
   }
   const bool complete = watcher_->Drain([this](const DirId& id, const struct inotify_event& event) {
-    const auto it = listings_.find(id);
-    if (it == listings_.end()) return;
-    Listing& listing = *it->second;
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
       DropListing(id);
-    } else if (event.len > 0) {
-      const std::string name = event.name;  // NUL-padded
-      if (event.mask & (IN_CREATE | IN_MOVED_TO)) listing.Add(name);
-      else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) listing.Remove(name);
+      ForgetKnownThrough(id, std::nullopt);
+      return;
     }
+    if (event.len == 0) return;
+    const std::string_view name = event.name;  // NUL-padded
+    // A path through this entry may now lead elsewhere, or nowhere. (A new
+    // entry cannot change where a known path leads: the path was walked
+    // with its entries spelled exactly, and they existed.)
+    if (event.mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) ForgetKnownThrough(id, name);
+    const auto it = listings_.find(id);
+    if (it == listings_.end()) return;
+    if (event.mask & (IN_CREATE | IN_MOVED_TO)) it->second->Add(std::string(name));
+    else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) it->second->Remove(std::string(name));
   });
   if (!complete) ClearCache();
 }
@@ -333,7 +363,7 @@ PathMap::Listing* PathMap::CachedListing(const fs::path& dir, bool force_rescan,
     return it->second.get();
   if (scanned) *scanned = true;
   DropListing(id);
-  if (listings_.size() >= kMaxCachedListings) ClearCache();
+  if (listings_.size() >= kMaxCachedListings || (watcher_ && watcher_->Watches() >= kMaxWatches)) ClearCache();
 
   auto listing = std::make_unique<Listing>();
   if (!watcher_) watcher_ = std::make_unique<Watcher>();
@@ -363,14 +393,7 @@ std::optional<std::string> PathMap::FindEntry(const fs::path& dir, const std::st
     bool scanned = false;
     Listing* listing = CachedListing(dir, attempt > 0, &scanned, attempt == 0 ? dir_stat : nullptr);
     if (!listing) return std::nullopt;
-    const std::string fold = FoldFileName(name);
-    std::optional<std::string> found;
-    if (auto it = listing->by_fold.find(fold); it != listing->by_fold.end()) {
-      found = *it->second.begin();
-    } else if (name.find('~') != std::string::npos) {
-      listing->MakeShortNames();
-      if (auto s = listing->by_short.find(fold); s != listing->by_short.end()) found = s->second;
-    }
+    const std::optional<std::string> found = listing->Match(name);
     if (scanned || !listing->Racy()) return found;  // read just now, or kept in step: as current as it gets
     // A racy listing may have missed a change made in the same clock tick:
     // trust a hit only when the entry is still there, and rescan on a miss.
@@ -392,6 +415,28 @@ std::optional<fs::path> PathMap::ToHost(std::string_view win_path) {
   return std::move(found->path);
 }
 
+namespace {
+
+// Joined as text: this is done for every file an installation touches.
+// (Components never hold '/': Parse turned it into '\\'.)
+std::string Join(std::string dir, std::string_view name) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir += name;
+}
+
+// The host path of `components` under `root`, spelled as given; `parent_end`
+// gets the length of its directory's part.
+std::string Spell(const fs::path& root, const std::vector<std::string>& components, size_t* parent_end = nullptr) {
+  std::string spelled = root.native();
+  for (const std::string& c : components) {
+    if (parent_end) *parent_end = spelled.size();
+    spelled = Join(std::move(spelled), c);
+  }
+  return spelled;
+}
+
+}  // namespace
+
 std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
   const std::optional<WinPath> p = Parse(win_path);
   if (!p) return std::nullopt;
@@ -401,18 +446,28 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
     return std::nullopt;
   }
   HostLookup result;
-  // Joined as text: this is done for every file an installation touches.
-  // (Components never hold '/': Parse turned it into '\\'.)
-  auto join = [](std::string dir, const std::string& name) {
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir += name;
-  };
-  std::string spelled = root->native();
-  size_t parent_end = spelled.size();
-  for (const std::string& c : p->components) {
-    parent_end = spelled.size();
-    spelled = join(std::move(spelled), c);
+  size_t parent_end = 0;
+  std::string spelled = Spell(*root, p->components, &parent_end);
+
+  if (!p->components.empty()) {
+    // The usual case: a name in a known directory, whose listing answers.
+    CatchUpWithNotices();
+    const std::string parent = spelled.substr(0, parent_end);
+    if (const Known* known = Learn(parent)) {
+      const DirId id = known->id;  // (reading a listing may start the caches afresh)
+      auto it = listings_.find(id);
+      if (it == listings_.end() && CachedListing(parent, false)) it = listings_.find(id);
+      if (it != listings_.end() && it->second->wd >= 0) {
+        const std::string& last = p->components.back();
+        const std::optional<std::string> entry = it->second->Match(last);
+        result.path = Join(parent, entry ? *entry : last);
+        if (!entry) result.exists = false;
+        else if (::stat(result.path.c_str(), &result.st) == 0) result.exists = true;
+        return result;
+      }
+    }
   }
+
   if (::stat(spelled.c_str(), &result.st) == 0) {  // exists as spelled: one system call
     result.path = std::move(spelled);
     result.exists = true;
@@ -425,7 +480,7 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
     if (::stat(parent.c_str(), &dir_st) == 0 && S_ISDIR(dir_st.st_mode)) {
       const std::string& last = p->components.back();
       const std::optional<std::string> entry = FindEntry(parent, last, &dir_st);
-      result.path = join(parent.native(), entry ? *entry : last);
+      result.path = Join(parent.native(), entry ? *entry : last);
       if (!entry) result.exists = false;
       return result;
     }
@@ -575,8 +630,106 @@ std::optional<std::string> PathMap::LongPathName(std::string_view win_path) {
   return result;
 }
 
+const PathMap::Known* PathMap::Learn(std::string_view dir) {
+  if (const auto it = known_.find(dir); it != known_.end()) return it->second.link ? nullptr : &it->second;
+  // Only plain absolute paths: no trailing '/', no empty, "." or ".."
+  // components (a path is known by its spelling).
+  if (dir.empty() || dir[0] != '/' || (dir.size() > 1 && dir.back() == '/') ||
+      dir.find("//") != std::string_view::npos || dir.find("/./") != std::string_view::npos ||
+      dir.find("/../") != std::string_view::npos || dir.ends_with("/.") || dir.ends_with("/.."))
+    return nullptr;
+  if (!watcher_ || known_.size() >= kMaxCachedListings || watcher_->Watches() >= kMaxWatches) {
+    if (watcher_) ClearCache();
+    watcher_ = std::make_unique<Watcher>();
+  }
+  if (!watcher_->Usable()) return nullptr;
+
+  // Each directory on the way is opened without following links, so that
+  // its identity and its watch are those of one and the same directory.
+  auto learn_one = [this](const std::string& path) -> const Known* {
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const Known* learnt = nullptr;
+    if (::fstat(fd, &st) == 0) {
+      if (S_ISLNK(st.st_mode)) {
+        known_[path] = Known{{}, true};
+      } else if (S_ISDIR(st.st_mode)) {
+        const DirId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        if (watcher_->Watch("/proc/self/fd/" + std::to_string(fd), id) >= 0) {
+          learnt = &(known_[path] = Known{id, false});
+          known_paths_.emplace(id, path);
+        }
+      }
+    }
+    ::close(fd);
+    return learnt;
+  };
+  if (dir == "/") return learn_one("/");
+  // From the longest known ancestor down.
+  size_t from = dir.size();
+  const Known* known = nullptr;
+  while (from > 0) {
+    from = dir.rfind('/', from - 1);
+    const std::string_view ancestor = dir.substr(0, from == 0 ? 1 : from);
+    if (const auto it = known_.find(ancestor); it != known_.end()) {
+      if (it->second.link) return nullptr;
+      known = &it->second;
+      break;
+    }
+  }
+  if (!known && !(known = learn_one("/"))) return nullptr;
+  while (from < dir.size()) {
+    const size_t end = std::min(dir.find('/', from + 1), dir.size());
+    if (!(known = learn_one(std::string(dir.substr(0, end))))) return nullptr;
+    from = end;
+  }
+  return known;
+}
+
+void PathMap::ForgetKnown(const std::string& path) {
+  auto forget = [this](std::map<std::string, Known, std::less<>>::iterator it) {
+    if (!it->second.link) {
+      auto [first, last] = known_paths_.equal_range(it->second.id);
+      for (; first != last; ++first) {
+        if (first->second == it->first) {
+          known_paths_.erase(first);
+          break;
+        }
+      }
+    }
+    return known_.erase(it);
+  };
+  if (path == "/") {
+    known_.clear();
+    known_paths_.clear();
+    return;
+  }
+  if (const auto it = known_.find(path); it != known_.end()) forget(it);
+  // Below it: the paths that begin with "<path>/" ('0' follows '/').
+  for (auto it = known_.lower_bound(path + '/'); it != known_.end() && it->first < path + '0';) it = forget(it);
+}
+
+void PathMap::ForgetKnownThrough(const DirId& id, std::optional<std::string_view> name) {
+  std::vector<std::string> doomed;
+  for (auto [it, last] = known_paths_.equal_range(id); it != last; ++it)
+    doomed.push_back(name ? Join(it->second, *name) : it->second);
+  for (const std::string& path : doomed) ForgetKnown(path);
+}
+
+bool PathMap::IsKnownDirectory(std::string_view win_path) {
+  const std::optional<WinPath> p = Parse(win_path);
+  if (!p) return false;
+  const std::optional<fs::path> root = DriveRoot(p->drive);
+  if (!root) return false;
+  CatchUpWithNotices();
+  return Learn(Spell(*root, p->components)) != nullptr;
+}
+
 void PathMap::ClearCache() {
   listings_.clear();
+  known_.clear();
+  known_paths_.clear();
   watcher_.reset();  // closing the instance drops every watch at once
 }
 

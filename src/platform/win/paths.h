@@ -26,7 +26,23 @@
 // entry that any process adds, removes or renames in a watched directory,
 // and the queue is drained before a listing is used, so a listing never has
 // to be read twice. A directory that is moved or removed, or a queue that
-// overflowed, drops the listings concerned. Where inotify cannot be had (no
+// overflowed, drops the listings concerned.
+//
+// Known directories. Installing a file looks up its not-yet-existing path
+// several times (the in-use check, the overwrite check, the stream), and
+// each stat() walks every component in the kernel. So the map also keeps
+// host directory paths that it has walked itself, component by component
+// with lstat(), every directory on the way watched: such a path leads to the
+// same directory until an entry on the way is removed, renamed or replaced,
+// or a directory on the way goes, and each of those queues a notice that
+// forgets the path and everything below it. A new name in a known directory
+// is then looked up without any system call but the read of the notices,
+// and an existing one with a single stat(). A path through a symbolic link
+// is never known (the link's target is not watched): it is looked up the
+// ordinary way. What the notices cannot tell, and the map therefore does not
+// notice, is a file system mounted over a directory on the way, or one made
+// unreadable by a change of permissions; the system calls that follow a
+// lookup then fail with their own errors. Where inotify cannot be had (no
 // instance, or over the watch limit) a listing is checked against its
 // directory's mtime instead and read again when it changed; a listing taken
 // within a second of its directory's last change is then checked again on a
@@ -127,8 +143,15 @@ class PathMap {
   // GetLongPathName: the existing path with every component as stored.
   std::optional<std::string> LongPathName(std::string_view win_path);
 
-  // Forgets every cached directory listing (the cache notices changes by
-  // itself; this is for tests and benchmarks).
+  // Whether `win_path` names an existing directory whose path the map
+  // knows (see Known directories), learning it now if it can. Costs no
+  // system call but the read of the notices once known. false means "not
+  // known to be one", which covers a path through a symbolic link: ask
+  // DirectoryExists to be sure.
+  bool IsKnownDirectory(std::string_view win_path);
+
+  // Forgets every cached directory listing and known directory (the cache
+  // notices changes by itself; this is for tests and benchmarks).
   void ClearCache();
   // Whether listings are kept in step by change notices (false: by mtime).
   bool WatchesDirectories();
@@ -152,9 +175,26 @@ class PathMap {
   // `scanned` tells whether it was read by this call.
   Listing* CachedListing(const std::filesystem::path& dir, bool force_rescan, bool* scanned = nullptr,
                          const struct ::stat* dir_stat = nullptr);
-  // Applies the queued change notices to the listings.
+  // Applies the queued change notices to the listings and known
+  // directories.
   void CatchUpWithNotices();
   void DropListing(const DirId& id);
+
+  // A host path walked by the map itself; `link` marks a symbolic link,
+  // which stops the walk (what lies behind it is not watched).
+  struct Known {
+    DirId id;
+    bool link = false;
+  };
+  // The known directory `dir` (an absolute host path without a trailing
+  // '/'), walked now from its longest known ancestor if need be; null when
+  // it does not lead to a directory, or not to one that can be known.
+  const Known* Learn(std::string_view dir);
+  // Forgets `path` and every known path below it.
+  void ForgetKnown(const std::string& path);
+  // Forgets what leads through the entry `name` of the directory `id`, or
+  // (with no name) through the directory itself.
+  void ForgetKnownThrough(const DirId& id, std::optional<std::string_view> name);
   void LoadDrives() const;
   void ReadDosDevices() const;
 
@@ -165,6 +205,10 @@ class PathMap {
   mutable std::map<char, std::filesystem::path> resolved_roots_;  // drives_ with links resolved
   mutable bool drives_loaded_ = false;
   std::unordered_map<DirId, std::unique_ptr<Listing>, DirIdHash> listings_;
+  // Known directories by host path, ordered so that the paths below one
+  // form a range; and the known paths of each directory.
+  std::map<std::string, Known, std::less<>> known_;
+  std::unordered_multimap<DirId, std::string, DirIdHash> known_paths_;
   std::unique_ptr<Watcher> watcher_;  // null until the first listing
   // The working directory as last seen, and its Windows form.
   mutable std::string cwd_host_, cwd_windows_;
