@@ -60,7 +60,7 @@ class CountingStream : public TStream {
 
 }  // namespace
 
-ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner), in_(kInBlock) {}
+ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner), in_(std::make_unique_for_overwrite<uint8_t[]>(kInBlock)) {}
 
 std::string ArchiveExtractor::FileNamePart(const std::string& name) {
   const size_t cut = name.find_last_of("\\/:");
@@ -234,7 +234,7 @@ int64_t ArchiveExtractor::Refill(const TFileHeaderRec& rec) {
     want = std::clamp<int64_t>(end - in_pos_, 0, kInBlock);
   }
   if (want == 0) return 0;
-  const int64_t n = std::max<int64_t>(c_.input_->Read(in_.data(), want), 0);
+  const int64_t n = std::max<int64_t>(c_.input_->Read(in_.get(), want), 0);
   in_pos_ += n;
   return n;
 }
@@ -257,7 +257,7 @@ bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out) {
       if (z.avail_in == 0) {
         const int64_t n = Refill(rec);
         if (n == 0) break;
-        z.next_in = in_.data();
+        z.next_in = in_.get();
         z.avail_in = static_cast<uInt>(n);
       }
       const uInt in_before = z.avail_in, out_before = z.avail_out;

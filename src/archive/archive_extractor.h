@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ class ArchiveExtractor {
   int64_t Refill(const TFileHeaderRec& rec);
 
   TWnmrCompress& c_;
-  std::vector<uint8_t> in_;
+  std::unique_ptr<uint8_t[]> in_;  // not zeroed first: it is read into before use
   int64_t in_pos_ = 0;  // position of the next byte read from the input
   // The member's first bytes as inflated, to know a program without
   // reading the file back.

@@ -9,12 +9,12 @@
 namespace wenmoor {
 
 BlockWriter::BlockWriter(TStream& out, std::function<void()> on_short_write)
-    : out_(out), on_short_write_(std::move(on_short_write)), buffer_(kBlock) {}
+    : out_(out), on_short_write_(std::move(on_short_write)), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBlock)) {}
 
 void BlockWriter::Write(const uint8_t* data, size_t count) {
   while (count > 0) {
     const size_t n = std::min(count, kBlock - used_);
-    std::memcpy(buffer_.data() + used_, data, n);
+    std::memcpy(buffer_.get() + used_, data, n);
     used_ += n;
     data += n;
     count -= n;
@@ -24,14 +24,14 @@ void BlockWriter::Write(const uint8_t* data, size_t count) {
 
 uint8_t* BlockWriter::Reserve(size_t count) {
   if (kBlock - used_ < count) Flush();
-  return buffer_.data() + used_;
+  return buffer_.get() + used_;
 }
 
 void BlockWriter::Flush() {
   if (used_ == 0) return;
   const auto want = static_cast<int64_t>(used_);
   used_ = 0;
-  if (out_.Write(buffer_.data(), want) != want) on_short_write_();
+  if (out_.Write(buffer_.get(), want) != want) on_short_write_();
 }
 
 }  // namespace wenmoor

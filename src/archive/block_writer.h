@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace wenmoor {
@@ -34,7 +35,7 @@ class BlockWriter {
  private:
   TStream& out_;
   std::function<void()> on_short_write_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // not zeroed first: it is written before it is read
   size_t used_ = 0;
 };
 

@@ -4,6 +4,9 @@
 #include "platform/win/file_time.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace wenmoor::platform {
 
@@ -72,6 +75,29 @@ TDateTime UnixTimeToDateTime(const struct timespec& t) {
 
 struct timespec DateTimeToUnixTime(TDateTime value) {
   const DateTimeParts p = DecodeDateTime(value);
+  // mktime() reads the time zone again on every call (a stat() of the zone
+  // file at least), and the files of one archive mostly share a few dates:
+  // the last answer is kept, for the same local second under the same TZ.
+  // (A change of the system's zone file while TZ is unset goes unnoticed
+  // until another second is asked for.)
+  struct Memo {
+    DateTimeParts parts{};
+    bool tz_set = false;
+    std::string tz;
+    time_t seconds = 0;
+    bool valid = false;
+  };
+  thread_local Memo memo;
+  const char* tz_env = std::getenv("TZ");
+  const std::string_view tz = tz_env ? tz_env : "";
+  struct timespec t {};
+  t.tv_nsec = static_cast<long>(p.ms) * 1'000'000;
+  DateTimeParts second = p;
+  second.ms = 0;
+  if (memo.valid && memo.parts == second && memo.tz_set == (tz_env != nullptr) && memo.tz == tz) {
+    t.tv_sec = memo.seconds;
+    return t;
+  }
   struct tm local {};
   local.tm_year = p.year - 1900;
   local.tm_mon = p.month - 1;
@@ -80,9 +106,8 @@ struct timespec DateTimeToUnixTime(TDateTime value) {
   local.tm_min = p.minute;
   local.tm_sec = p.second;
   local.tm_isdst = -1;  // let the C library decide whether summer time applies
-  struct timespec t {};
   t.tv_sec = mktime(&local);
-  t.tv_nsec = static_cast<long>(p.ms) * 1'000'000;
+  memo = Memo{second, tz_env != nullptr, std::string(tz), t.tv_sec, true};
   return t;
 }
 

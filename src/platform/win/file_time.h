@@ -39,6 +39,7 @@ inline bool SameTime(const struct timespec& a, const struct timespec& b) {
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms = 0);
 struct DateTimeParts {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  bool operator==(const DateTimeParts&) const = default;
 };
 DateTimeParts DecodeDateTime(TDateTime value);
 
