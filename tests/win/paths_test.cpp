@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/win/files.h"
 #include "platform/win/name_rules.h"
 #include "platform/win/paths.h"
 #include "platform/win/win_error.h"
@@ -21,6 +22,16 @@ class PathsTest : public ::testing::Test {
  protected:
   PathMap& Paths() { return prefix_.Machine().Paths(); }
   fs::path C() const { return prefix_.DriveC(); }
+  // Runs `change` in another process, as another program would make it.
+  static void InChild(const std::function<void()>& change) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      change();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
   test::TempPrefix prefix_;
 };
 
@@ -117,15 +128,6 @@ TEST_F(PathsTest, SeesChangesMadeAfterALookup) {
 // another process does to a directory whose listing is cached must be seen.
 TEST_F(PathsTest, KeepsCachedListingsInStepWithOtherProcesses) {
   ASSERT_TRUE(Paths().WatchesDirectories());
-  auto in_child = [](const std::function<void()>& change) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      change();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-  };
   const fs::path d = C() / "kept";
   fs::create_directories(d);
   std::ofstream(d / "Name") << "x";
@@ -135,22 +137,97 @@ TEST_F(PathsTest, KeepsCachedListingsInStepWithOtherProcesses) {
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
   EXPECT_EQ(Paths().ToHost("C:\\kept\\name"), d / "NAME");
 
-  in_child([&] { std::ofstream(d / "New.Txt") << "x"; });
+  InChild([&] { std::ofstream(d / "New.Txt") << "x"; });
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "New.Txt");
-  in_child([&] { fs::remove(d / "NAME"); });
+  InChild([&] { fs::remove(d / "NAME"); });
   EXPECT_EQ(Paths().ToHost("C:\\kept\\name"), d / "Name");
-  in_child([&] { fs::rename(d / "old.txt", d / "Renamed.txt"); });
+  InChild([&] { fs::rename(d / "old.txt", d / "Renamed.txt"); });
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\RENAMED.TXT"), d / "Renamed.txt");
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\OLD.TXT"), d / "OLD.TXT");
 
   // The directory moved away and another put in its place.
-  in_child([&] {
+  InChild([&] {
     fs::rename(d, C() / "kept.old");
     fs::create_directories(d);
     std::ofstream(d / "Other.txt") << "x";
   });
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\OTHER.TXT"), d / "Other.txt");
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
+}
+
+// A directory that lookups have walked is trusted without a stat() of its
+// path until a notice says that something on the way changed: each change
+// below, made by another process, must be seen at once, whichever directory
+// on the way it touches.
+TEST_F(PathsTest, KnownDirectoriesFollowChangesAnywhereOnTheirPath) {
+  ASSERT_TRUE(Paths().WatchesDirectories());
+  const fs::path a = C() / "a", b = a / "b", d = b / "d";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* lookup;  // of "C:\a\b\d\" + this
+    fs::path expected;
+    bool exists;
+  } cases[] = {
+      {"the grandparent moved away and another made in its place",
+       [&] {
+         fs::rename(a, C() / "a.old");
+         fs::create_directories(d);
+         std::ofstream(d / "x.txt") << "x";
+       },
+       "X.TXT", d / "x.txt", true},
+      {"the parent replaced by a rename over it",
+       [&] {
+         fs::create_directories(C() / "other" / "d");
+         std::ofstream(C() / "other" / "d" / "Y.txt") << "y";
+         fs::remove_all(b);
+         fs::create_directory(b);  // empty, so that the rename may replace it
+         fs::rename(C() / "other", b);
+       },
+       "y.TXT", d / "Y.txt", true},
+      {"the parent replaced by a link to elsewhere",
+       [&] {
+         fs::create_directories(C() / "elsewhere" / "d");
+         std::ofstream(C() / "elsewhere" / "d" / "z.txt") << "z";
+         fs::remove_all(b);
+         fs::create_directory_symlink(C() / "elsewhere", b);
+       },
+       "Z.TXT", d / "z.txt", true},
+      {"the link's directory given a new file",
+       [&] { std::ofstream(C() / "elsewhere" / "d" / "w.txt") << "w"; }, "W.TXT", d / "w.txt", true},
+      {"the link replaced by a directory again",
+       [&] {
+         fs::remove(b);
+         fs::create_directories(d);
+         std::ofstream(d / "v.txt") << "v";
+       },
+       "V.TXT", d / "v.txt", true},
+      {"the directory itself removed", [&] { fs::remove_all(a); }, "x.txt", d / "x.txt", false},
+  };
+  fs::create_directories(d);
+  for (const auto& c : cases) {
+    // Known before the change: looked up, and made sure of.
+    ASSERT_TRUE(Paths().LookUp("C:\\a\\b\\d\\known.txt")) << c.what;
+    Paths().IsKnownDirectory("C:\\a\\b\\d");
+    InChild(c.change);
+    const std::optional<PathMap::HostLookup> found = Paths().LookUp(std::string("C:\\a\\b\\d\\") + c.lookup);
+    ASSERT_TRUE(found) << c.what;
+    EXPECT_EQ(found->path, c.expected) << c.what;
+    EXPECT_EQ(found->Status().has_value(), c.exists) << c.what;
+    // (A path through a link is never known: what lies behind is not watched.)
+    EXPECT_EQ(Paths().IsKnownDirectory("C:\\a\\b\\d"), c.exists && !fs::is_symlink(b)) << c.what;
+  }
+}
+
+// ForceDirectories trusts a known directory: one removed behind its back
+// must be made again.
+TEST_F(PathsTest, ForceDirectoriesMakesAKnownDirectoryRemovedSince) {
+  ASSERT_TRUE(Paths().WatchesDirectories());
+  ASSERT_TRUE(ForceDirectories("C:\\made\\deep"));
+  ASSERT_TRUE(ForceDirectories("C:\\made\\deep"));  // known now
+  InChild([&] { fs::remove_all(C() / "made"); });
+  EXPECT_TRUE(ForceDirectories("C:\\made\\deep"));
+  EXPECT_TRUE(fs::is_directory(C() / "made" / "deep"));
 }
 
 // A child of fork() shares its parent's notice queue: it must keep its
