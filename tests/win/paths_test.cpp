@@ -237,16 +237,19 @@ TEST_F(PathsTest, AForkedChildLeavesItsParentsNoticesAlone) {
   const fs::path d = C() / "shared";
   fs::create_directories(d);
   EXPECT_EQ(Paths().ToHost("C:\\SHARED\\A.TXT"), d / "A.TXT");  // cached: no a.txt
-  std::ofstream(d / "a.txt") << "x";  // a notice is queued
+  EXPECT_EQ(Paths().ToHost("C:\\shared\\b.txt"), d / "b.txt");  // the same through a known directory
+  std::ofstream(d / "a.txt") << "x";  // notices are queued
+  std::ofstream(d / "B.txt") << "x";
   const pid_t pid = fork();
   if (pid == 0) {
-    const bool seen = Paths().ToHost("C:\\SHARED\\A.TXT") == d / "a.txt";
+    const bool seen = Paths().ToHost("C:\\SHARED\\A.TXT") == d / "a.txt" && Paths().ToHost("C:\\shared\\b.txt") == d / "B.txt";
     _exit(seen ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not see the new file";
   EXPECT_EQ(Paths().ToHost("C:\\SHARED\\A.TXT"), d / "a.txt");
+  EXPECT_EQ(Paths().ToHost("C:\\shared\\b.txt"), d / "B.txt");
 }
 
 TEST_F(PathsTest, FoldsLettersBeyondAscii) {

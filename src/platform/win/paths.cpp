@@ -201,6 +201,7 @@ void PathMap::LoadDrives() const {
   drives_.clear();
   resolved_roots_.clear();
   drives_loaded_ = true;
+  last_absent_.reset();
   ReadDosDevices();
   for (const auto& [letter, root] : drives_) {
     std::error_code ec;
@@ -320,6 +321,7 @@ void PathMap::CatchUpWithNotices() {
   if (!watcher_) return;
   if (!watcher_->Usable()) {
     // A child of fork(): the instance is its parent's. Start afresh.
+    last_absent_.reset();
     listings_.clear();
     known_.clear();
     known_paths_.clear();
@@ -327,6 +329,7 @@ void PathMap::CatchUpWithNotices() {
     return;
   }
   const bool complete = watcher_->Drain([this](const DirId& id, const struct inotify_event& event) {
+    last_absent_.reset();
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
       DropListing(id);
       ForgetKnownThrough(id, std::nullopt);
@@ -438,6 +441,8 @@ std::string Spell(const fs::path& root, const std::vector<std::string>& componen
 }  // namespace
 
 std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
+  CatchUpWithNotices();
+  if (last_absent_ && last_absent_->win_path == win_path) return last_absent_->result;
   const std::optional<WinPath> p = Parse(win_path);
   if (!p) return std::nullopt;
   std::optional<fs::path> root = DriveRoot(p->drive);
@@ -451,7 +456,6 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
 
   if (!p->components.empty()) {
     // The usual case: a name in a known directory, whose listing answers.
-    CatchUpWithNotices();
     const std::string parent = spelled.substr(0, parent_end);
     if (const Known* known = Learn(parent)) {
       const DirId id = known->id;  // (reading a listing may start the caches afresh)
@@ -461,8 +465,11 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
         const std::string& last = p->components.back();
         const std::optional<std::string> entry = it->second->Match(last);
         result.path = Join(parent, entry ? *entry : last);
-        if (!entry) result.exists = false;
-        else if (::stat(result.path.c_str(), &result.st) == 0) result.exists = true;
+        if (!entry) {
+          result.exists = false;
+          const bool absolute = win_path.size() > 2 && win_path[1] == ':' && (win_path[2] == '\\' || win_path[2] == '/');
+          if (absolute) last_absent_ = Absent{std::string(win_path), result};
+        } else if (::stat(result.path.c_str(), &result.st) == 0) result.exists = true;
         return result;
       }
     }
@@ -727,6 +734,7 @@ bool PathMap::IsKnownDirectory(std::string_view win_path) {
 }
 
 void PathMap::ClearCache() {
+  last_absent_.reset();
   listings_.clear();
   known_.clear();
   known_paths_.clear();
