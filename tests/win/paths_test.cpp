@@ -242,7 +242,8 @@ TEST_F(PathsTest, AForkedChildLeavesItsParentsNoticesAlone) {
   std::ofstream(d / "B.txt") << "x";
   const pid_t pid = fork();
   if (pid == 0) {
-    const bool seen = Paths().ToHost("C:\\SHARED\\A.TXT") == d / "a.txt" && Paths().ToHost("C:\\shared\\b.txt") == d / "B.txt";
+    const bool seen =
+        Paths().ToHost("C:\\SHARED\\A.TXT") == d / "a.txt" && Paths().ToHost("C:\\shared\\b.txt") == d / "B.txt";
     _exit(seen ? 0 : 1);
   }
   int status = 0;

@@ -467,7 +467,8 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
         result.path = Join(parent, entry ? *entry : last);
         if (!entry) {
           result.exists = false;
-          const bool absolute = win_path.size() > 2 && win_path[1] == ':' && (win_path[2] == '\\' || win_path[2] == '/');
+          const bool absolute =
+              win_path.size() > 2 && win_path[1] == ':' && (win_path[2] == '\\' || win_path[2] == '/');
           if (absolute) last_absent_ = Absent{std::string(win_path), result};
         } else if (::stat(result.path.c_str(), &result.st) == 0) result.exists = true;
         return result;
