@@ -24,9 +24,9 @@ TEST(FormParser, ReadsHeadersNestingAndPaths) {
   EXPECT_EQ(root.class_name, "TForm");
   ASSERT_EQ(root.properties.size(), 1u);
   const FormProperty& p = root.properties[0];
-  EXPECT_EQ(p.path, (std::vector<std::string>{"Information", "CompanyName"}));
-  EXPECT_EQ(p.path_pos[1].column, 15);
-  EXPECT_EQ(JoinPath(p.path), "Information.CompanyName");
+  EXPECT_EQ(p.path, "Information.CompanyName");
+  EXPECT_EQ(p.PartPos(0).column, p.pos.column);
+  EXPECT_EQ(p.PartPos(1).column, 15);
 
   ASSERT_EQ(root.children.size(), 2u);
   EXPECT_EQ(root.children[0].name, "");
@@ -88,7 +88,7 @@ TEST(FormParser, ReadsEveryKindOfValue) {
   ASSERT_EQ(coll.kind, K::Collection);
   ASSERT_EQ(coll.collection.size(), 2u);
   ASSERT_EQ(coll.collection[0].properties.size(), 1u);
-  EXPECT_EQ(coll.collection[0].properties[0].path[0], "A");
+  EXPECT_EQ(coll.collection[0].properties[0].path, "A");
   EXPECT_TRUE(coll.collection[1].properties.empty());
   EXPECT_EQ(props[8].value.kind, K::Binary);
   EXPECT_EQ(props[8].value.bytes, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C}));

@@ -171,7 +171,7 @@ ComponentPtr<> TComponent::RemoveComponent(TComponent* c) {
 
 void TComponent::IndexName(TComponent* c) {
   if (!names_indexed_ || c->name_.empty()) return;
-  auto [it, added] = names_.try_emplace(FoldText(c->name_), c);
+  auto [it, added] = names_.try_emplace(c->name_, c);
   if (added || it->second == c) return;
   // Two components of one name: the list decides which is found.
   names_.clear();
@@ -180,7 +180,7 @@ void TComponent::IndexName(TComponent* c) {
 
 void TComponent::UnindexName(TComponent* c) {
   if (!names_indexed_ || c->name_.empty()) return;
-  auto it = names_.find(FoldText(c->name_));
+  auto it = names_.find(c->name_);
   if (it != names_.end() && it->second == c) names_.erase(it);
 }
 
@@ -212,7 +212,7 @@ TComponent* TComponent::Components(int index) const {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   if (names_indexed_) {
-    auto it = names_.find(FoldText(name));
+    auto it = names_.find(name);
     return it == names_.end() ? nullptr : it->second;
   }
   for (const auto& c : components_)

@@ -183,11 +183,11 @@ class TComponent : public TPersistent {
   bool listed_ = false;
   std::string name_;
   std::vector<ComponentPtr<>> components_;
-  // Folded name -> owned component of that name. An owner can be given a
-  // component whose name one of its components already has (InsertComponent
-  // does not check); the first in the list is the one found, so the index
-  // is given up for the list then.
-  std::unordered_map<std::string, TComponent*> names_;
+  // Name (compared without regard to case) -> owned component of that name.
+  // An owner can be given a component whose name one of its components
+  // already has (InsertComponent does not check); the first in the list is
+  // the one found, so the index is given up for the list then.
+  std::unordered_map<std::string, TComponent*, TextHash, TextEqual> names_;
   bool names_indexed_ = true;
   Links free_notifies_;
   TComponentState state_;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/form_error.h"
@@ -49,11 +50,15 @@ struct FormValue {
   std::vector<uint8_t> bytes;
 };
 
+// The path is kept as written, joined by dots: most properties have one
+// part, and then neither the path nor its positions cost an allocation.
 struct FormProperty {
-  FormPos pos;
-  std::vector<std::string> path;  // "Font.Name" is {"Font", "Name"}
-  std::vector<FormPos> path_pos;  // where each part of the path stands
+  FormPos pos;                    // of the path, which is where its first part stands
+  std::string path;               // "Font.Name"; no part is empty or holds a dot
+  std::vector<FormPos> later_pos; // where each part after the first stands
   FormValue value;
+
+  FormPos PartPos(size_t part) const { return part == 0 ? pos : later_pos[part - 1]; }
 };
 
 struct FormObject {
@@ -68,7 +73,8 @@ struct FormObject {
   std::vector<FormObject> children;
 };
 
-// "Font.Name" from a property's path.
-std::string JoinPath(const std::vector<std::string>& path);
+// Takes the first part off a dotted name: "Font.Name" gives "Font" and
+// leaves "Name"; the last part leaves "".
+std::string_view TakeFirstPart(std::string_view& dotted);
 
 }  // namespace wenmoor

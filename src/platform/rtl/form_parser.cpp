@@ -4,13 +4,11 @@
 
 namespace wenmoor {
 
-std::string JoinPath(const std::vector<std::string>& path) {
-  std::string out;
-  for (const auto& part : path) {
-    if (!out.empty()) out.push_back('.');
-    out += part;
-  }
-  return out;
+std::string_view TakeFirstPart(std::string_view& dotted) {
+  const size_t dot = dotted.find('.');
+  const std::string_view first = dotted.substr(0, dot);
+  dotted = dot == std::string_view::npos ? std::string_view() : dotted.substr(dot + 1);
+  return first;
 }
 
 bool IsObjectHeaderWord(const FormToken& token) {
@@ -99,12 +97,12 @@ FormObject FormParser::ParseObject(int depth) {
 FormProperty FormParser::ParseProperty(int depth) {
   FormProperty prop;
   prop.pos = tok_.pos;
-  prop.path_pos.push_back(tok_.pos);
-  prop.path.push_back(ExpectIdent("a property name"));
+  prop.path = ExpectIdent("a property name");
   while (tok_.IsSymbol('.')) {
     Advance();
-    prop.path_pos.push_back(tok_.pos);
-    prop.path.push_back(ExpectIdent("a property name after '.'"));
+    prop.later_pos.push_back(tok_.pos);
+    prop.path += '.';
+    prop.path += ExpectIdent("a property name after '.'");
   }
   Expect('=', "'='");
   prop.value = ParseValue(depth + 1);

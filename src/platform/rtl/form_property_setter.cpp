@@ -1,7 +1,6 @@
 #include "platform/rtl/form_property_setter.h"
 
-#include <cctype>
-#include <unordered_set>
+#include <algorithm>
 #include <utility>
 
 #include "platform/rtl/collection.h"
@@ -10,9 +9,24 @@
 namespace wenmoor {
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// The first property, in the order of the text, whose path an earlier one
+// has (without regard to case); null when none has. It runs for every
+// object of a script: sorting pointers to the paths copies none of them.
+const FormProperty* FirstRepeated(const std::vector<FormProperty>& props) {
+  if (props.size() < 2) return nullptr;
+  std::vector<const FormProperty*> sorted;
+  sorted.reserve(props.size());
+  for (const FormProperty& p : props) sorted.push_back(&p);
+  // Equal paths end up side by side, in the order of the text.
+  std::sort(sorted.begin(), sorted.end(), [](const FormProperty* a, const FormProperty* b) {
+    if (LessText(a->path, b->path)) return true;
+    return !LessText(b->path, a->path) && a < b;
+  });
+  const FormProperty* first = nullptr;
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    if (SameText(sorted[i - 1]->path, sorted[i]->path) && (!first || sorted[i] < first)) first = sorted[i];
+  }
+  return first;
 }
 
 std::string Expected(const TPropInfo& info, const TPersistent& obj) {
@@ -78,43 +92,42 @@ void FormPropertySetter::Fail(FormPos pos, std::string reason) const {
 }
 
 void FormPropertySetter::FailKind(const TPropInfo& info, const FormProperty& prop, const TPersistent& obj) const {
-  Fail(prop.value.pos, Format("Invalid value for %s: expected %s but found %s", JoinPath(prop.path),
+  Fail(prop.value.pos, Format("Invalid value for %s: expected %s but found %s", prop.path,
                               Expected(info, obj), Describe(prop.value)));
 }
 
 void FormPropertySetter::SetAll(TPersistent& target, const std::vector<FormProperty>& props) {
   // A second value for one property would be a silent override at best and,
   // for a collection, would free items that references still point to.
-  std::unordered_set<std::string> seen;
-  for (const FormProperty& p : props) {
-    if (!seen.insert(Lower(JoinPath(p.path))).second)
-      Fail(p.pos, Format("Property %s is set twice", JoinPath(p.path)));
-  }
+  if (const FormProperty* twice = FirstRepeated(props)) Fail(twice->pos, Format("Property %s is set twice", twice->path));
   for (const FormProperty& p : props) Set(target, p);
 }
 
 void FormPropertySetter::Set(TPersistent& target, const FormProperty& prop) {
+  // Every part but the last names a sub-object to walk into.
   TPersistent* obj = &target;
-  for (size_t i = 0; i + 1 < prop.path.size(); ++i) {
-    const TPropInfo* step = obj->ClassType().FindProperty(prop.path[i]);
-    if (!step) Fail(prop.path_pos[i], Format("Property %s does not exist in %s", prop.path[i], obj->ClassName()));
+  std::string_view rest = prop.path;
+  std::string_view part = TakeFirstPart(rest);
+  for (size_t i = 0; !rest.empty(); ++i, part = TakeFirstPart(rest)) {
+    const TPropInfo* step = obj->ClassType().FindProperty(part);
+    if (!step) Fail(prop.PartPos(i), Format("Property %s does not exist in %s", part, obj->ClassName()));
     if (step->kind != TTypeKind::Class)
-      Fail(prop.path_pos[i], Format("Property %s of %s has no properties of its own", step->name, obj->ClassName()));
+      Fail(prop.PartPos(i), Format("Property %s of %s has no properties of its own", step->name, obj->ClassName()));
     TPersistent* sub = step->get_object(*obj);
-    if (!sub) Fail(prop.path_pos[i], Format("Property %s of %s holds no object", step->name, obj->ClassName()));
+    if (!sub) Fail(prop.PartPos(i), Format("Property %s of %s holds no object", step->name, obj->ClassName()));
     obj = sub;
   }
-  const TPropInfo* info = obj->ClassType().FindProperty(prop.path.back());
-  if (!info)
-    Fail(prop.path_pos.back(), Format("Property %s does not exist in %s", prop.path.back(), obj->ClassName()));
-  if (info->read_only) Fail(prop.path_pos.back(), Format("Property %s of %s is read-only", info->name, obj->ClassName()));
+  const FormPos last_pos = prop.PartPos(prop.later_pos.size());
+  const TPropInfo* info = obj->ClassType().FindProperty(part);
+  if (!info) Fail(last_pos, Format("Property %s does not exist in %s", part, obj->ClassName()));
+  if (info->read_only) Fail(last_pos, Format("Property %s of %s is read-only", info->name, obj->ClassName()));
   try {
     SetValue(*obj, *info, prop);
   } catch (const EFormError&) {
     throw;
   } catch (const Exception& e) {
     // The object refused the value: keep its reason, add the place.
-    Fail(prop.value.pos, Format("Cannot set %s: %s", JoinPath(prop.path), e.Message()));
+    Fail(prop.value.pos, Format("Cannot set %s: %s", prop.path, e.Message()));
   }
 }
 
@@ -129,7 +142,7 @@ int64_t FormPropertySetter::ToOrdinal(const TPropInfo& info, const FormProperty&
     if (bits < 2 * span) n = static_cast<int64_t>(bits - 2 * span);
   }
   if (n < info.min_ordinal || n > info.max_ordinal) {
-    Fail(v.pos, Format("Value %d is out of range for %s (%d to %d)", v.integer, JoinPath(prop.path), info.min_ordinal,
+    Fail(v.pos, Format("Value %d is out of range for %s (%d to %d)", v.integer, prop.path, info.min_ordinal,
                        info.max_ordinal));
   }
   return n;
@@ -142,7 +155,7 @@ void FormPropertySetter::SetValue(TPersistent& obj, const TPropInfo& info, const
     case TTypeKind::Integer:
       if (v.kind == K::Ident && info.int_idents) {
         std::optional<int64_t> n = info.int_idents->ValueOf(v.text);
-        if (!n) Fail(v.pos, Format("'%s' is not a known value of %s", v.text, JoinPath(prop.path)));
+        if (!n) Fail(v.pos, Format("'%s' is not a known value of %s", v.text, prop.path));
         return info.set_ordinal(obj, *n);
       }
       if (v.kind != K::Integer) FailKind(info, prop, obj);
@@ -182,14 +195,14 @@ void FormPropertySetter::SetValue(TPersistent& obj, const TPropInfo& info, const
     case TTypeKind::Component:
     case TTypeKind::Method:
       if (v.kind != K::Ident) FailKind(info, prop, obj);
-      fixups_.push_back({&obj, &info, &v, JoinPath(prop.path)});
+      fixups_.push_back({&obj, &info, &prop});
       return;
     case TTypeKind::Lines: {
       if (v.kind != K::List) FailKind(info, prop, obj);
       std::vector<std::string> lines;
       for (const FormValue& item : v.items) {
         if (item.kind != K::String)
-          Fail(item.pos, Format("Invalid item of %s: expected a string but found %s", JoinPath(prop.path),
+          Fail(item.pos, Format("Invalid item of %s: expected a string but found %s", prop.path,
                                 Describe(item)));
         lines.push_back(item.text);
       }
@@ -215,7 +228,7 @@ void FormPropertySetter::SetCollection(TPersistent& obj, const TPropInfo& info, 
     try {
       added = coll->Add();
     } catch (const Exception& e) {
-      Fail(item.pos, Format("Cannot add an item to %s: %s", JoinPath(prop.path), e.Message()));
+      Fail(item.pos, Format("Cannot add an item to %s: %s", prop.path, e.Message()));
     }
     SetAll(*added, item.properties);
   }

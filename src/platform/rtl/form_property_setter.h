@@ -20,8 +20,7 @@ namespace wenmoor {
 struct FormFixup {
   TPersistent* instance = nullptr;  // the object (or sub-object, or item) that has the property
   const TPropInfo* prop = nullptr;  // of kind Component or Method
-  const FormValue* value = nullptr;  // the identifier, in the parsed tree
-  std::string path;                  // the property as written, for messages
+  const FormProperty* source = nullptr;  // as written, in the parsed tree: its value is the identifier
 };
 
 class FormPropertySetter {

@@ -1,7 +1,5 @@
 #include "platform/rtl/form_reader.h"
 
-#include <cctype>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,21 +11,6 @@
 namespace wenmoor {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::vector<std::string_view> SplitDots(std::string_view s) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t dot; (dot = s.find('.', start)) != std::string_view::npos; start = dot + 1)
-    parts.push_back(s.substr(start, dot - start));
-  parts.push_back(s.substr(start));
-  return parts;
-}
-
 // One load of one text into one root. Not reusable.
 class FormLoad {
  public:
@@ -37,13 +20,12 @@ class FormLoad {
   // Builds everything; on any exception undoes what it did and rethrows.
   void Run(const FormObject& ast, bool root_existed) {
     for (int i = 0; i < root_.ComponentCount(); ++i) existing_.insert(root_.Components(i));
-    IndexNames();
     try {
       LoadRoot(ast, root_existed);
       for (const FormObject& child : ast.children) LoadObject(child, &root_);
-      // Objects' constructors may have added components of their own: the
-      // references may name those too.
-      IndexNames();
+      // Names are looked up in the root's own index of its components, so
+      // that references may also name the components that objects'
+      // constructors added.
       for (const FormFixup& f : fixups_) Resolve(f);
       // Loaded runs an object's own start-up (the install component reads the
       // command line there): its failure is no fault at a place in the text,
@@ -70,14 +52,6 @@ class FormLoad {
       throw;
     } catch (const Exception& e) {
       Fail(pos, Format(format, c->Name().empty() ? c->ClassName() : c->Name(), e.Message()));
-    }
-  }
-
-  void IndexNames() {
-    names_.clear();
-    for (int i = 0; i < root_.ComponentCount(); ++i) {
-      TComponent* c = root_.Components(i);
-      if (!c->Name().empty()) names_.emplace(Lower(c->Name()), c);
     }
   }
 
@@ -109,10 +83,8 @@ class FormLoad {
   // An "inherited" object: a component the root had before this load.
   TComponent* FindAncestor(const FormObject& obj) {
     if (obj.name.empty()) Fail(obj.class_pos, "An inherited object needs the name of an existing component");
-    auto it = names_.find(Lower(obj.name));
-    if (it == names_.end() || !existing_.count(it->second))
-      Fail(obj.name_pos, Format("No existing component %s to inherit", obj.name));
-    TComponent* c = it->second;
+    TComponent* c = root_.FindComponent(obj.name);
+    if (!c || !existing_.count(c)) Fail(obj.name_pos, Format("No existing component %s to inherit", obj.name));
     if (!IsOfClass(*c, obj.class_name))
       Fail(obj.class_pos, Format("Component %s is a %s, not a %s", obj.name, c->ClassName(), obj.class_name));
     Touch(*c);
@@ -124,8 +96,11 @@ class FormLoad {
     if (!cls) Fail(obj.class_pos, Format("Class %s not found", obj.class_name));
     if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate())
       Fail(obj.class_pos, Format("Class %s is not a component that can be created", cls->Name()));
-    std::string key = Lower(obj.name);
-    if (!obj.name.empty() && names_.count(key))
+    // A name that the root's components had or that the text gave already is
+    // a fault of the text; one that an object's constructor gave is not:
+    // such a component yields it (a file container's automatic specifier
+    // yields its name to the stored one).
+    if (TComponent* other = root_.FindComponent(obj.name); other && (existing_.count(other) || made_.count(other)))
       Fail(obj.name_pos, Format("A component named %s already exists", obj.name));
 
     ComponentPtr<> made;
@@ -136,7 +111,7 @@ class FormLoad {
     }
     if (!obj.name.empty()) Guard(obj.name_pos, "Cannot name %s: %s", made.get(), [&] { made->SetName(obj.name); });
     TComponent* c = root_.InsertComponent(std::move(made));
-    if (!obj.name.empty()) names_.emplace(std::move(key), c);
+    made_.insert(c);
     Guard(obj.pos, "Cannot place %s: %s", c, [&] { c->SetParentComponent(parent); });
     return c;
   }
@@ -149,24 +124,28 @@ class FormLoad {
   // An existing object is about to change: remember how it was.
   void Touch(TComponent& c) { touched_.emplace_back(&c, PropertySnapshot::Take(c)); }
 
+  // "Name", "Root.Name", or "Other.Name" for a component that Other owns.
   TComponent* Lookup(std::string_view name) const {
-    std::vector<std::string_view> parts = SplitDots(name);
-    size_t i = 0;
-    if (parts.size() > 1 && SameText(parts[0], root_.Name())) i = 1;  // "Root.Button1"
-    TComponent* c = nullptr;
-    if (auto it = names_.find(Lower(parts[i])); it != names_.end()) c = it->second;
-    else if (parts.size() == 1 && SameText(parts[0], root_.Name())) c = &root_;
-    for (++i; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);  // "Frame1.Button1"
+    std::string_view rest = name;
+    std::string_view first = TakeFirstPart(rest);
+    if (rest.empty()) {
+      TComponent* c = root_.FindComponent(first);
+      return c || !SameText(first, root_.Name()) ? c : &root_;
+    }
+    if (SameText(first, root_.Name())) first = TakeFirstPart(rest);
+    TComponent* c = root_.FindComponent(first);
+    while (c && !rest.empty()) c = c->FindComponent(TakeFirstPart(rest));
     return c;
   }
 
   void Resolve(const FormFixup& f) {
-    const FormValue& v = *f.value;
+    const FormValue& v = f.source->value;
+    const std::string& path = f.source->path;
     auto set = [&](auto&& action) {
       try {
         action();
       } catch (const Exception& e) {
-        Fail(v.pos, Format("Cannot set %s: %s", f.path, e.Message()));
+        Fail(v.pos, Format("Cannot set %s: %s", path, e.Message()));
       }
     };
     if (f.prop->kind == TTypeKind::Component) {
@@ -175,7 +154,7 @@ class FormLoad {
       if (!target) Fail(v.pos, Format("Component %s not found", v.text));
       const TClassInfo& declared = f.prop->class_info();
       if (!target->InheritsFrom(declared))
-        Fail(v.pos, Format("Component %s is a %s, but %s needs a %s", v.text, target->ClassName(), f.path,
+        Fail(v.pos, Format("Component %s is a %s, but %s needs a %s", v.text, target->ClassName(), path,
                            declared.Name()));
       return set([&] { f.prop->set_component(*f.instance, target); });
     }
@@ -184,7 +163,7 @@ class FormLoad {
     if (!handler) Fail(v.pos, Format("Event handler %s does not exist in %s", v.text, root_.ClassName()));
     bool bound = false;
     set([&] { bound = f.prop->set_method(*f.instance, *handler, v.text); });
-    if (!bound) Fail(v.pos, Format("Event handler %s does not match the parameters of %s", v.text, f.path));
+    if (!bound) Fail(v.pos, Format("Event handler %s does not match the parameters of %s", v.text, path));
   }
 
   void Rollback() noexcept {
@@ -212,7 +191,7 @@ class FormLoad {
   std::vector<FormFixup> fixups_;
   FormPropertySetter setter_;
   std::unordered_set<TComponent*> existing_;                 // the root's components before the load
-  std::unordered_map<std::string, TComponent*> names_;        // lower-case name -> component of the root
+  std::unordered_set<TComponent*> made_;                     // the components made for the text's objects
   std::vector<std::pair<TComponent*, FormPos>> loading_;      // creation order, for Loaded
   std::vector<std::pair<TComponent*, PropertySnapshot>> touched_;  // existing objects the text changes
 };

@@ -8,16 +8,11 @@
 namespace wenmoor {
 namespace {
 
+// Class names compare without regard to case; transparent, so that a
+// lookup by a name in the text makes no string of it.
 struct CaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-      int x = std::tolower(static_cast<unsigned char>(a[i]));
-      int y = std::tolower(static_cast<unsigned char>(b[i]));
-      if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-  }
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return LessText(a, b); }
 };
 
 std::map<std::string, std::unique_ptr<TClassInfo>, CaseLess>& Registry() {
@@ -105,7 +100,7 @@ ComponentPtr<> TClassInfo::Create(TComponent* owner) const {
 
 const TClassInfo* TClassInfo::Find(std::string_view name) {
   auto& reg = Registry();
-  auto it = reg.find(std::string(name));
+  auto it = reg.find(name);
   return it == reg.end() ? nullptr : it->second.get();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/rtl/typeinfo.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace wenmoor {
@@ -22,6 +23,26 @@ std::string FoldText(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = FoldAscii(c);
   return out;
+}
+
+bool LessText(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(FoldAscii(a[i]));
+    const auto y = static_cast<unsigned char>(FoldAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+size_t TextHash::operator()(std::string_view s) const {
+  // FNV-1a over the folded bytes: equal under SameText, equal hash.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(FoldAscii(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
 }
 
 EnumInfo::EnumInfo(std::string_view type_name, std::string_view names) : type_name_(type_name) {

@@ -21,6 +21,20 @@ bool SameText(std::string_view a, std::string_view b);
 // The form under which SameText compares: SameText(a, b) exactly when
 // FoldText(a) == FoldText(b) (a key for names looked up without regard to case).
 std::string FoldText(std::string_view s);
+// FoldText(a) < FoldText(b), without making either.
+bool LessText(std::string_view a, std::string_view b);
+
+// Hash and equality of names without regard to case, for unordered
+// containers keyed by names as written: a lookup by any spelling needs no
+// folded copy of the name. Both are transparent (std::string_view lookups).
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const;
+};
+struct TextEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
 
 // Names of one enumeration's values, in ordinal order.
 class EnumInfo {
