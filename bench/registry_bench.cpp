@@ -8,6 +8,11 @@
 // /proc/self/io; folds of the journal into system.reg included), next to the
 // size of system.reg: a call must cost far less than rewriting the file.
 // The closing Sync (fold + fsync) is counted in the bytes and timed apart.
+// BM_RecordInstalledFiles: the uninstall records of a 10,000-file install as
+// the install writes them, on the same padded prefix: per file, the count
+// "Entries" is read and "FileN" is written together with the new count
+// (ReadRegistryString, then WriteRegistryStrings) under one key, which thus
+// fills up to 10,001 values.
 // BM_LoadWinePrefix: opening the fixture's store and reading one value.
 //
 // Single operations on a store whose hives are current (nobody else writes):
@@ -97,6 +102,27 @@ void BM_WriteRegistryString(benchmark::State& state) {
   fs::remove_all(prefix);
 }
 BENCHMARK(BM_WriteRegistryString)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordInstalledFiles(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("record", 2u << 20);
+  {
+    wenmoor::platform::Machine::TestScope scope(prefix);
+    wenmoor::platform::CurrentRegistry().KeyExists(wenmoor::platform::RootKey::LocalMachine, "Software");
+    const std::string key = "\\Software\\Fennick Software\\Qry\\Uninstall\\Files";
+    for (auto _ : state) {
+      std::string entries;
+      wenmoor::ReadRegistryString(wenmoor::hkLocalMachine, key, "Entries", entries, "0");
+      const std::string n = std::to_string(std::stoi(entries) + 1);
+      wenmoor::WriteRegistryStrings(wenmoor::hkLocalMachine, key,
+                                    {{"File" + n, "C:\\Program Files\\Qry\\file" + n + ".txt"}, {"Entries", n}});
+    }
+    std::string entries;
+    wenmoor::ReadRegistryString(wenmoor::hkLocalMachine, key, "Entries", entries, "0");
+    if (entries != std::to_string(state.iterations())) state.SkipWithError("lost a record");
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_RecordInstalledFiles)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadWinePrefix(benchmark::State& state) {
   const fs::path prefix = MakePrefix("load", 0);

@@ -241,5 +241,30 @@ TEST(RegFileTest, CaseInsensitiveOrderIsWines) {
   EXPECT_EQ(hive.Find("AB"), hive.Find("ab"));
 }
 
+TEST(RegFileTest, ValuesKeepWinesOrderHoweverTheyAreAdded) {
+  // Values too are listed and written by their lower-case names, whatever
+  // the order in which they came; a value set again keeps its first spelling.
+  const uint64_t t = 116444736000000000ULL;
+  RegHive hive;
+  for (const char* name : {"b", "File10", "_x", "A", "file2", "ab", "a b", "", "File1"})
+    hive.SetValue("K", name, RegValue::DWord(1), t);
+  hive.SetValue("K", "AB", RegValue::DWord(2), t);
+  EXPECT_TRUE(hive.DeleteValue("K", "B", t));
+  EXPECT_FALSE(hive.DeleteValue("K", "b", t));
+  std::vector<std::string> names;
+  for (const auto& [fold, v] : hive.Find("K")->values) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"", "_x", "A", "a b", "ab", "File1", "File10", "file2"}));
+  EXPECT_EQ(hive.Find("K")->FindValue("Ab")->value, RegValue::DWord(2));
+
+  const std::string text = WriteRegFile(hive);
+  size_t at = 0;
+  for (const char* line : {"@=", "\"_x\"=", "\"A\"=", "\"a b\"=", "\"ab\"=dword:00000002", "\"File1\"=",
+                           "\"File10\"=", "\"file2\"="}) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << text;
+    at = found + 1;
+  }
+}
+
 }  // namespace
 }  // namespace wenmoor::platform

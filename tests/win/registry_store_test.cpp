@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "platform/win/reg_file_reader.h"
 #include "platform/win/reg_journal.h"
+#include "platform/win/reg_text.h"
 #include "platform/win/registry_store.h"
 
 namespace wenmoor::platform {
@@ -164,8 +166,7 @@ TEST_F(RegistryStoreTest, RewriteKeepsUntouchedContentOfAWinePrefix) {
       const RegNode* m = new_hive->Find(path);
       ASSERT_NE(m, nullptr) << path;
       EXPECT_EQ(m->modified, n.modified) << path;
-      ASSERT_EQ(m->values.size(), n.values.size()) << path;
-      for (size_t i = 0; i < n.values.size(); ++i) EXPECT_EQ(m->values[i].value, n.values[i].value) << path;
+      EXPECT_TRUE(m->values == n.values) << path;
       EXPECT_EQ(m->link, n.link) << path;
       ++compared;
     }
@@ -197,6 +198,34 @@ TEST_F(RegistryStoreTest, AWriteAppendsToTheJournalInsteadOfRewritingTheHive) {
   // A second store sees the changes through the journal, before any fold.
   RegistryStore other(prefix_);
   EXPECT_EQ(other.ValueNames(RootKey::LocalMachine, "Software\\Bench").size(), 100u);
+}
+
+TEST_F(RegistryStoreTest, ManyValuesOfOneKeyKeepTheirOrderThroughJournalAndFold) {
+  // The uninstall records of a large install: thousands of "FileN" under one
+  // key, listed in Wine's order however they were added, after a replay of
+  // the journal and after a fold into the hive file alike.
+  constexpr int kValues = 3000;
+  std::vector<std::string> expected;
+  {
+    RegistryStore store(prefix_);
+    for (int i = 0; i < kValues; ++i) {
+      const int n = (i * 7919) % kValues;  // every number once, out of order
+      const std::string name = (n % 2 ? "File" : "file") + std::to_string(n);
+      store.SetValue(RootKey::LocalMachine, "Software\\Qry\\Files", name, RegValue::String(name));
+      expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      return FoldName(a) < FoldName(b);
+    });
+    EXPECT_EQ(store.ValueNames(RootKey::LocalMachine, "Software\\Qry\\Files"), expected);
+    RegistryStore replayed(prefix_);
+    EXPECT_EQ(replayed.ValueNames(RootKey::LocalMachine, "Software\\Qry\\Files"), expected);
+    store.Sync();
+    EXPECT_EQ(fs::file_size(prefix_ / "system.reg.journal"), 0u);
+  }
+  RegistryStore folded(prefix_);
+  EXPECT_EQ(folded.ValueNames(RootKey::LocalMachine, "Software\\Qry\\Files"), expected);
+  EXPECT_EQ(folded.QueryValue(RootKey::LocalMachine, "Software\\Qry\\Files", "FILE2999")->AsString(), "File2999");
 }
 
 TEST_F(RegistryStoreTest, TwoStoresOnOnePrefixLoseNothing) {

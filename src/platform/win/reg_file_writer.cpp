@@ -106,7 +106,7 @@ void AppendKey(std::string& out, const RegNode& node) {
       out += line;
       out += '\n';
     }
-    for (const RegNamedValue& v : node.values) AppendValue(out, v);
+    for (const auto& [fold, v] : node.values) AppendValue(out, v);
   }
   for (const auto& sub : node.subkeys) AppendKey(out, *sub);
 }

@@ -16,20 +16,16 @@ auto LowerBound(Vec& v, std::string_view fold, Proj proj) {
 }
 
 const std::string& NodeFold(const std::unique_ptr<RegNode>& n) { return n->fold; }
-const std::string& ValueFold(const RegNamedValue& v) { return v.fold; }
 
 }  // namespace
 
-std::vector<std::string_view> SplitKeyPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
+bool NextKeyPart(std::string_view& rest, std::string_view& part) {
+  while (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
+  if (rest.empty()) return false;
+  const size_t end = std::min(rest.find('\\'), rest.size());
+  part = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return true;
 }
 
 uint64_t FileTimeNow() {
@@ -45,9 +41,8 @@ RegNode* RegNode::FindSubkey(std::string_view name_fold) const {
 }
 
 const RegNamedValue* RegNode::FindValue(std::string_view name) const {
-  const std::string fold = FoldName(name);
-  auto it = LowerBound(values, fold, ValueFold);
-  return it != values.end() && it->fold == fold ? &*it : nullptr;
+  auto it = values.find(FoldName(name));
+  return it != values.end() ? &it->second : nullptr;
 }
 
 std::string RegNode::Path() const {
@@ -60,7 +55,7 @@ RegHive::RegHive() : root_(std::make_unique<RegNode>()) {}
 
 RegNode* RegHive::Find(std::string_view path) const {
   RegNode* node = root_.get();
-  for (std::string_view part : SplitKeyPath(path)) {
+  for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
     node = node->FindSubkey(FoldName(part));
     if (!node) return nullptr;
   }
@@ -69,7 +64,7 @@ RegNode* RegHive::Find(std::string_view path) const {
 
 RegNode& RegHive::Create(std::string_view path, uint64_t now, ParentTime parents) {
   RegNode* node = root_.get();
-  for (std::string_view part : SplitKeyPath(path)) {
+  for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
     std::string fold = FoldName(part);
     auto it = LowerBound(node->subkeys, fold, NodeFold);
     if (it == node->subkeys.end() || (*it)->fold != fold) {
@@ -98,11 +93,11 @@ bool RegHive::DeleteTree(std::string_view path, uint64_t now) {
 
 void RegHive::PutValue(RegNode& node, std::string_view name, RegValue value) {
   std::string fold = FoldName(name);
-  auto it = LowerBound(node.values, fold, ValueFold);
-  if (it != node.values.end() && it->fold == fold) {
-    it->value = std::move(value);
+  auto it = node.values.lower_bound(fold);
+  if (it != node.values.end() && it->first == fold) {
+    it->second.value = std::move(value);  // the name keeps the spelling it was stored with
   } else {
-    node.values.insert(it, RegNamedValue{std::string(name), std::move(fold), std::move(value)});
+    node.values.emplace_hint(it, std::move(fold), RegNamedValue{std::string(name), std::move(value)});
   }
 }
 
@@ -116,9 +111,8 @@ void RegHive::SetValue(std::string_view path, std::string_view name, const RegVa
 bool RegHive::DeleteValue(std::string_view path, std::string_view name, uint64_t now) {
   RegNode* node = Find(path);
   if (!node) return false;
-  const std::string fold = FoldName(name);
-  auto it = LowerBound(node->values, fold, ValueFold);
-  if (it == node->values.end() || it->fold != fold) return false;
+  auto it = node->values.find(FoldName(name));
+  if (it == node->values.end()) return false;
   node->values.erase(it);
   node->modified = now;
   return true;

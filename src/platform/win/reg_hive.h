@@ -4,8 +4,8 @@
 //
 // Invariants
 // - Subkeys and values of a key are sorted by the fold of their names
-//   (FoldName), without duplicates: lookups are binary searches, and walking
-//   the tree in order gives the order Wine writes.
+//   (FoldName), without duplicates: lookups are binary searches (or map
+//   lookups), and walking the tree in order gives the order Wine writes.
 // - Paths are key names separated by backslashes; empty components (a
 //   leading, trailing or doubled backslash) are ignored. The empty path is
 //   the hive's root.
@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +28,16 @@ namespace wenmoor::platform {
 
 struct RegNamedValue {
   std::string name;  // UTF-8 as stored; empty for the default value
-  std::string fold;
   RegValue value;
+
+  bool operator==(const RegNamedValue&) const = default;
 };
+
+// A key's values by the fold of their names. A map rather than a sorted
+// vector: an install records one value per file under one key, and with a
+// vector the n-th insertion moved about n/2 values, which made 10,000 files
+// cost most of the install's registry time. Iteration runs in fold order.
+using RegValueMap = std::map<std::string, RegNamedValue, std::less<>>;
 
 struct RegNode {
   std::string name;  // UTF-8 as stored
@@ -38,7 +47,7 @@ struct RegNode {
   std::optional<std::u16string> klass;   // "#class=" line
   bool link = false;                     // "#link" line (a symbolic link key)
   std::vector<std::string> extra_lines;  // option lines we do not interpret, verbatim
-  std::vector<RegNamedValue> values;
+  RegValueMap values;
   std::vector<std::unique_ptr<RegNode>> subkeys;
 
   RegNode* FindSubkey(std::string_view name_fold) const;
@@ -81,8 +90,10 @@ class RegHive {
   std::vector<std::string> header_;
 };
 
-// Splits a key path into its non-empty components.
-std::vector<std::string_view> SplitKeyPath(std::string_view path);
+// Takes the next non-empty component off the front of `rest` into `part`;
+// false when none is left. For walking a path without making a vector:
+//   for (std::string_view rest = path, part; NextKeyPart(rest, part);) ...
+bool NextKeyPart(std::string_view& rest, std::string_view& part);
 
 // The current time as a FILETIME.
 uint64_t FileTimeNow();

@@ -202,12 +202,10 @@ bool HiveFile::ReadJournal() {
   return true;
 }
 
-void HiveFile::Append(const JournalRecord& record) { Append(std::vector<JournalRecord>{record}); }
-
-void HiveFile::Append(const std::vector<JournalRecord>& records) {
+void HiveFile::Append(std::span<const JournalRecord> records) {
   std::string bytes;
   if (journal_size_ == 0) bytes = std::string(kJournalMagic);
-  for (const JournalRecord& record : records) bytes += EncodeRecord(record);
+  for (const JournalRecord& record : records) AppendRecord(bytes, record);
   if (journal_fd_ < 0) OpenJournal(true);
   try {
     WriteAll(journal_fd_, bytes, journal_size_, journal_path_);

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,10 @@ class HiveFile {
   // Whether the journal file holds anything (one stat; for a hive never loaded).
   bool JournalOnDisk() const;
 
-  // Appends the record to the journal and applies it to the tree, which
-  // must be caught up. May fold afterwards.
-  void Append(const JournalRecord& record);
-  // The same for several records, written with one write(2): a crash keeps
-  // a prefix of them (the torn rest is cut off when read).
-  void Append(const std::vector<JournalRecord>& records);
+  // Appends the records to the journal with one write(2) and applies them
+  // to the tree, which must be caught up. A crash keeps a prefix of them
+  // (the torn rest is cut off when read). May fold afterwards.
+  void Append(std::span<const JournalRecord> records);
 
   // Writes the tree as the new hive file (fsynced) and empties the journal,
   // when the journal holds records. True when it wrote.

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace wenmoor::platform {
 
 namespace {
@@ -69,21 +71,31 @@ bool DecodePayload(std::string_view payload, JournalRecord& r) {
 
 }  // namespace
 
-std::string EncodeRecord(const JournalRecord& r) {
-  std::string payload;
-  payload += static_cast<char>(r.op);
-  PutU64(payload, r.time);
-  PutStr(payload, r.path);
-  if (r.op == JournalRecord::Op::SetValue || r.op == JournalRecord::Op::DeleteValue) PutStr(payload, r.name);
+void AppendRecord(std::string& out, const JournalRecord& r) {
+  // Room for the whole record at once; growing geometrically, so that the
+  // records of a large change are not copied over and over.
+  const size_t most = 8 + 1 + 8 + 3 * 4 + r.path.size() + r.name.size() + 4 + r.value.data.size();
+  if (out.capacity() - out.size() < most) out.reserve(std::max(out.size() + most, 2 * out.capacity()));
+  const size_t frame = out.size();
+  out.append(8, '\0');  // length and checksum, filled in once the payload is there
+  out += static_cast<char>(r.op);
+  PutU64(out, r.time);
+  PutStr(out, r.path);
+  if (r.op == JournalRecord::Op::SetValue || r.op == JournalRecord::Op::DeleteValue) PutStr(out, r.name);
   if (r.op == JournalRecord::Op::SetValue) {
-    PutU32(payload, r.value.type);
-    PutStr(payload, std::string_view(reinterpret_cast<const char*>(r.value.data.data()), r.value.data.size()));
+    PutU32(out, r.value.type);
+    PutStr(out, std::string_view(reinterpret_cast<const char*>(r.value.data.data()), r.value.data.size()));
   }
+  const std::string_view payload = std::string_view(out).substr(frame + 8);
+  std::string head;
+  PutU32(head, static_cast<uint32_t>(payload.size()));
+  PutU32(head, Crc(payload));
+  out.replace(frame, 8, head);
+}
+
+std::string EncodeRecord(const JournalRecord& r) {
   std::string framed;
-  framed.reserve(payload.size() + 8);
-  PutU32(framed, static_cast<uint32_t>(payload.size()));
-  PutU32(framed, Crc(payload));
-  framed += payload;
+  AppendRecord(framed, r);
   return framed;
 }
 

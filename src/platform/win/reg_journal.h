@@ -44,7 +44,11 @@ struct JournalRecord {
   bool operator==(const JournalRecord&) const = default;
 };
 
-// The record framed for appending (length, checksum, payload).
+// Appends the record framed for the journal (length, checksum, payload) to
+// `out`: the records of one change are encoded straight into the bytes of
+// its one write.
+void AppendRecord(std::string& out, const JournalRecord& record);
+// The framed record alone.
 std::string EncodeRecord(const JournalRecord& record);
 
 // Decodes the framed records of `bytes` (the journal after its magic),

@@ -7,7 +7,9 @@ namespace wenmoor::platform {
 namespace {
 
 void AppendUtf16Le(std::vector<uint8_t>& out, std::string_view utf8) {
-  for (char16_t c : Utf8ToUtf16(utf8)) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  out.reserve(out.size() + 2 * (units.size() + 1));
+  for (char16_t c : units) {
     out.push_back(static_cast<uint8_t>(c & 0xFF));
     out.push_back(static_cast<uint8_t>(c >> 8));
   }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <span>
 
 #include "platform/win/process.h"
 #include "platform/win/reg_hive_file.h"
@@ -27,8 +28,10 @@ constexpr std::string_view kCurrentConfig = "System\\CurrentControlSet\\Hardware
 constexpr std::string_view kLockName = ".wenmoor-registry.lock";
 
 std::string Join(std::string_view base, std::string_view path) {
-  std::string out(base);
-  for (std::string_view part : SplitKeyPath(path)) {
+  std::string out;
+  out.reserve(base.size() + 1 + path.size());
+  out = base;
+  for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
     if (!out.empty()) out += '\\';
     out += part;
   }
@@ -77,10 +80,18 @@ struct Resolved {
 };
 
 // What a change has to do, decided on current hives: the records to write
-// (none when the change finds nothing to do) and the answer of the call.
+// (none when the change finds nothing to do), each with the place it goes
+// to, and the answer of the call. The records stand in one vector so that
+// those of one hive go to its journal as they are.
 struct Plan {
   bool result = false;
-  std::vector<std::pair<Target*, JournalRecord>> writes;
+  std::vector<JournalRecord> records;
+  std::vector<Target*> targets;  // of records[i]
+
+  void Add(Target* t, JournalRecord record) {
+    targets.push_back(t);
+    records.push_back(std::move(record));
+  }
 };
 
 class RegistryStore::Impl {
@@ -139,14 +150,13 @@ class RegistryStore::Impl {
         r.targets.push_back({nullptr, &dyn_, Join("", path)});
         break;
       case RootKey::Users: {
-        const auto parts = SplitKeyPath(path);
-        if (parts.empty()) {
+        std::string_view after_first = path, first_part;
+        if (!NextKeyPart(after_first, first_part)) {
           r.users_root = true;
           break;
         }
-        std::string rest;
-        for (size_t i = 1; i < parts.size(); ++i) rest = Join(rest, parts[i]);
-        const std::string first = FoldName(parts[0]);
+        const std::string rest = Join("", after_first);
+        const std::string first = FoldName(first_part);
         if (first == FoldName(kDefaultUser)) r.targets.push_back({&userdef_, nullptr, rest});
         if (first == FoldName(kUserSid)) r.targets.push_back({&user_, nullptr, rest});
         break;
@@ -156,21 +166,23 @@ class RegistryStore::Impl {
   }
 
   // Points the targets at their trees, catching up under the lock unless
-  // every tree is current (then no lock and no system call).
-  void MakeCurrent(Resolved& r, FileLock& lock) {
+  // every tree is current (then no lock and no system call). Returns the
+  // change counter the trees are current at.
+  uint64_t MakeCurrent(Resolved& r, FileLock& lock) {
     if (!lock.Held() && counter_) {
       const uint64_t changes = Changes();
       bool current = true;
       for (Target& t : r.targets) {
         if (t.file) current = current && (t.hive = t.file->Current(changes)) != nullptr;
       }
-      if (current) return;
+      if (current) return changes;
     }
     lock.Take();
     const uint64_t changes = Changes();
     for (Target& t : r.targets) {
       if (t.file) t.hive = &t.file->CatchUp(changes);
     }
+    return changes;
   }
 
   // Runs `read` on current hives.
@@ -191,31 +203,36 @@ class RegistryStore::Impl {
     std::lock_guard<std::mutex> guard(mutex_);
     FileLock lock(*this);
     Resolved r = Resolve(root, path);
-    MakeCurrent(r, lock);
+    const uint64_t planned_at = MakeCurrent(r, lock);
     Plan p = plan(r);
-    const auto on_disk = [](const auto& w) { return w.first->file != nullptr; };
-    if (std::none_of(p.writes.begin(), p.writes.end(), on_disk)) {
-      for (auto& [t, record] : p.writes) ApplyRecord(dyn_, record);
+    const auto on_disk = [](const Target* t) { return t->file != nullptr; };
+    if (std::none_of(p.targets.begin(), p.targets.end(), on_disk)) {
+      for (const JournalRecord& record : p.records) ApplyRecord(dyn_, record);
       return p.result;
     }
+    // A plan made on trees that are still current stands as it is.
     if (!lock.Held()) {
       lock.Take();
-      MakeCurrent(r, lock);
-      p = plan(r);
-      if (p.writes.empty()) return p.result;  // another process did it meanwhile
+      if (Changes() != planned_at) {
+        MakeCurrent(r, lock);
+        p = plan(r);
+        if (p.records.empty()) return p.result;  // another process did it meanwhile
+      }
     }
     Commit([&] {
       // The records of one hive go to its journal with one write.
-      std::vector<std::pair<HiveFile*, std::vector<JournalRecord>>> by_file;
-      for (auto& [t, record] : p.writes) {
-        if (!t->file) {
-          ApplyRecord(dyn_, record);
-          continue;
+      for (size_t i = 0; i < p.records.size();) {
+        HiveFile* file = p.targets[i]->file;
+        size_t end = i + 1;
+        while (end < p.records.size() && p.targets[end]->file == file) ++end;
+        const std::span<const JournalRecord> run(p.records.data() + i, end - i);
+        if (file) {
+          file->Append(run);
+        } else {
+          for (const JournalRecord& record : run) ApplyRecord(dyn_, record);
         }
-        if (by_file.empty() || by_file.back().first != t->file) by_file.push_back({t->file, {}});
-        by_file.back().second.push_back(std::move(record));
+        i = end;
       }
-      for (auto& [file, records] : by_file) file->Append(records);
     });
     return p.result;
   }
@@ -357,7 +374,7 @@ bool RegistryStore::CreateKey(RootKey root, std::string_view path) {
     }
     // A new key of HKEY_CLASSES_ROOT goes to the machine's classes.
     Target& t = r.targets.back();
-    p.writes.push_back({&t, {JournalRecord::Op::CreateKey, FileTimeNow(), t.path, {}, {}}});
+    p.Add(&t, {JournalRecord::Op::CreateKey, FileTimeNow(), t.path, {}, {}});
     return p;
   });
 }
@@ -376,7 +393,7 @@ bool RegistryStore::DeleteKey(RootKey root, std::string_view path) {
     p.result = true;
     const uint64_t now = FileTimeNow();
     for (Target& t : r.targets) {
-      if (t.hive->Find(t.path)) p.writes.push_back({&t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}}});
+      if (t.hive->Find(t.path)) p.Add(&t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}});
     }
     return p;
   });
@@ -389,7 +406,7 @@ bool RegistryStore::DeleteTree(RootKey root, std::string_view path) {
     for (Target& t : r.targets) {
       const RegNode* node = t.hive->Find(t.path);
       if (!node || !node->parent) continue;
-      p.writes.push_back({&t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}}});
+      p.Add(&t, {JournalRecord::Op::DeleteTree, now, t.path, {}, {}});
       p.result = true;
     }
     return p;
@@ -416,7 +433,7 @@ std::vector<std::string> RegistryStore::ValueNames(RootKey root, std::string_vie
     for (const Target& t : r.targets) {
       if (const RegNode* node = t.hive->Find(t.path)) {
         auto& names = lists.emplace_back();
-        for (const auto& v : node->values) names.push_back(v.name);
+        for (const auto& [fold, v] : node->values) names.push_back(v.name);
       }
     }
     return MergeNames(lists);
@@ -453,7 +470,7 @@ bool RegistryStore::SetValue(RootKey root, std::string_view path, std::string_vi
     Target* t = ValueTarget(r);
     if (!t) return p;
     if (missing == MissingKey::Fail && !t->hive->Find(t->path)) return p;
-    p.writes.push_back({t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value}});
+    p.Add(t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value});
     p.result = true;
     return p;
   });
@@ -467,7 +484,7 @@ bool RegistryStore::SetValues(RootKey root, std::string_view path,
     if (!t) return p;
     const uint64_t now = FileTimeNow();
     for (const auto& [name, value] : values)
-      p.writes.push_back({t, {JournalRecord::Op::SetValue, now, t->path, name, value}});
+      p.Add(t, {JournalRecord::Op::SetValue, now, t->path, name, value});
     p.result = true;
     return p;
   });
@@ -480,7 +497,7 @@ bool RegistryStore::DeleteValue(RootKey root, std::string_view path, std::string
     for (Target& t : r.targets) {
       const RegNode* node = t.hive->Find(t.path);
       if (!node || !node->FindValue(name)) continue;
-      p.writes.push_back({&t, {JournalRecord::Op::DeleteValue, now, t.path, std::string(name), {}}});
+      p.Add(&t, {JournalRecord::Op::DeleteValue, now, t.path, std::string(name), {}});
       p.result = true;
     }
     return p;
