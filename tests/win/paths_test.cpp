@@ -212,7 +212,7 @@ TEST_F(PathsTest, KnownDirectoriesFollowChangesAnywhereOnTheirPath) {
     InChild(c.change);
     const std::optional<PathMap::HostLookup> found = Paths().LookUp(std::string("C:\\a\\b\\d\\") + c.lookup);
     ASSERT_TRUE(found) << c.what;
-    EXPECT_EQ(found->path, c.expected) << c.what;
+    EXPECT_EQ(fs::path(found->path), c.expected) << c.what;
     EXPECT_EQ(found->Status().has_value(), c.exists) << c.what;
     // (A path through a link is never known: what lies behind is not watched.)
     EXPECT_EQ(Paths().IsKnownDirectory("C:\\a\\b\\d"), c.exists && !fs::is_symlink(b)) << c.what;

@@ -85,7 +85,7 @@ bool ForceDirectories(std::string_view path) {
   std::optional<PathMap::HostLookup> found = paths.LookUp(path);
   if (!found) return false;
   if (found->exists == true && S_ISDIR(found->st.st_mode)) return true;
-  const std::optional<fs::path> host = std::move(found->path);
+  const std::optional<fs::path> host = fs::path(std::move(found->path));
   std::error_code ec;
   fs::create_directories(*host, ec);
   if (fs::is_directory(*host)) return true;

@@ -62,7 +62,7 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   const uint32_t share = ShareOf(mode);
   std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
   if (!found) Raise(create, win_path, GetLastError());
-  const std::filesystem::path& host = found->path;
+  const std::string& host = found->path;
 
   // Check the share modes of this process's streams before touching the
   // file, so that a refused fmCreate does not truncate it.
@@ -82,7 +82,7 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   else if (access & GENERIC_WRITE) flags |= O_RDWR;
   else flags |= O_RDONLY;
   fd_ = ::open(host.c_str(), flags, 0666);
-  if (fd_ < 0) Raise(create, win_path, OpenError(errno, host.string()));
+  if (fd_ < 0) Raise(create, win_path, OpenError(errno, host));
 
   if (::fstat(fd_, &opened_) != 0) {
     const int err = errno;

@@ -169,18 +169,6 @@ bool LExists(const fs::path& p) {
 char UpperDrive(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::vector<std::string> Split(std::string_view s) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find('\\', start);
-    if (end == std::string_view::npos) end = s.size();
-    if (end > start) parts.emplace_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 }  // namespace
 
 std::string WinPath::ToString() const {
@@ -233,16 +221,21 @@ void PathMap::ReadDosDevices() const {
   }
 }
 
-std::optional<fs::path> PathMap::DriveRoot(char letter) const {
+const fs::path* PathMap::FindDrive(char letter) const {
   letter = UpperDrive(letter);
   if (!drives_loaded_) LoadDrives();
   auto it = drives_.find(letter);
   if (it == drives_.end()) {
     LoadDrives();  // perhaps added since
     it = drives_.find(letter);
-    if (it == drives_.end()) return std::nullopt;
+    if (it == drives_.end()) return nullptr;
   }
-  return it->second;
+  return &it->second;
+}
+
+std::optional<fs::path> PathMap::DriveRoot(char letter) const {
+  const fs::path* root = FindDrive(letter);
+  return root ? std::optional<fs::path>(*root) : std::nullopt;
 }
 
 std::string PathMap::Drives() const {
@@ -277,19 +270,24 @@ std::optional<WinPath> PathMap::Parse(std::string_view input) const {
     result.drive = cwd->drive;
     if (rest[0] != '\\') result.components = cwd->components;
   }
-  for (std::string& part : Split(rest)) {
-    if (part == ".") continue;
+  result.components.reserve(result.components.size() + static_cast<size_t>(std::count(rest.begin(), rest.end(), '\\')));
+  for (size_t start = 0; start <= rest.size();) {
+    size_t end = rest.find('\\', start);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view part = rest.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!result.components.empty()) result.components.pop_back();
       continue;
     }
     // Win32 normalisation: a segment loses one final dot ("dir." is "dir").
-    if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') part.pop_back();
+    if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') part.remove_suffix(1);
     if (!IsValidComponent(part)) {
       SetLastError(ERROR_INVALID_NAME);
       return std::nullopt;
     }
-    result.components.push_back(std::move(part));
+    result.components.emplace_back(part);
   }
   // ... and the last one all trailing dots and blanks. Done after ".." is
   // folded, so that the full path of a full path is itself.
@@ -415,7 +413,7 @@ std::optional<struct stat> PathMap::HostLookup::Status() const {
 std::optional<fs::path> PathMap::ToHost(std::string_view win_path) {
   std::optional<HostLookup> found = LookUp(win_path);
   if (!found) return std::nullopt;
-  return std::move(found->path);
+  return fs::path(std::move(found->path));
 }
 
 namespace {
@@ -445,7 +443,7 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
   if (last_absent_ && last_absent_->win_path == win_path) return last_absent_->result;
   const std::optional<WinPath> p = Parse(win_path);
   if (!p) return std::nullopt;
-  std::optional<fs::path> root = DriveRoot(p->drive);
+  const fs::path* root = FindDrive(p->drive);
   if (!root) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return std::nullopt;
@@ -507,7 +505,7 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
     host /= *entry;
   }
   for (; i < p->components.size(); ++i) host /= p->components[i];  // new: as given
-  result.path = std::move(host);
+  result.path = host.native();
   return result;
 }
 
@@ -728,7 +726,7 @@ void PathMap::ForgetKnownThrough(const DirId& id, std::optional<std::string_view
 bool PathMap::IsKnownDirectory(std::string_view win_path) {
   const std::optional<WinPath> p = Parse(win_path);
   if (!p) return false;
-  const std::optional<fs::path> root = DriveRoot(p->drive);
+  const fs::path* root = FindDrive(p->drive);
   if (!root) return false;
   CatchUpWithNotices();
   return Learn(Spell(*root, p->components)) != nullptr;

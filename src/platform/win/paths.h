@@ -104,7 +104,7 @@ class PathMap {
   // `exists` is true with `st` filled by stat() (links followed), false when
   // the path was found missing, and nullopt when the lookup cannot tell.
   struct HostLookup {
-    std::filesystem::path path;
+    std::string path;  // (text: a std::filesystem::path would take it apart into components)
     std::optional<bool> exists;
     struct ::stat st {};
     // stat() of the path (links followed); nullopt when it does not exist.
@@ -196,6 +196,8 @@ class PathMap {
   // (with no name) through the directory itself.
   void ForgetKnownThrough(const DirId& id, std::optional<std::string_view> name);
   void LoadDrives() const;
+  // The host directory behind a drive letter, or null (no copy made).
+  const std::filesystem::path* FindDrive(char letter) const;
   void ReadDosDevices() const;
 
   std::filesystem::path prefix_;
