@@ -166,6 +166,11 @@ bool LExists(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+// "C:\\..." or "C:/...": a path that does not depend on the working directory.
+bool IsAbsolute(std::string_view win_path) {
+  return win_path.size() > 2 && win_path[1] == ':' && (win_path[2] == '\\' || win_path[2] == '/');
+}
+
 char UpperDrive(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -189,7 +194,7 @@ void PathMap::LoadDrives() const {
   drives_.clear();
   resolved_roots_.clear();
   drives_loaded_ = true;
-  last_absent_.reset();
+  ForgetAnswers();
   ReadDosDevices();
   for (const auto& [letter, root] : drives_) {
     std::error_code ec;
@@ -319,7 +324,7 @@ void PathMap::CatchUpWithNotices() {
   if (!watcher_) return;
   if (!watcher_->Usable()) {
     // A child of fork(): the instance is its parent's. Start afresh.
-    last_absent_.reset();
+    ForgetAnswers();
     listings_.clear();
     known_.clear();
     known_paths_.clear();
@@ -327,7 +332,7 @@ void PathMap::CatchUpWithNotices() {
     return;
   }
   const bool complete = watcher_->Drain([this](const DirId& id, const struct inotify_event& event) {
-    last_absent_.reset();
+    ForgetAnswers();
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
       DropListing(id);
       ForgetKnownThrough(id, std::nullopt);
@@ -465,9 +470,7 @@ std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
         result.path = Join(parent, entry ? *entry : last);
         if (!entry) {
           result.exists = false;
-          const bool absolute =
-              win_path.size() > 2 && win_path[1] == ':' && (win_path[2] == '\\' || win_path[2] == '/');
-          if (absolute) last_absent_ = Absent{std::string(win_path), result};
+          if (IsAbsolute(win_path)) last_absent_ = Absent{std::string(win_path), result};
         } else if (::stat(result.path.c_str(), &result.st) == 0) result.exists = true;
         return result;
       }
@@ -724,16 +727,24 @@ void PathMap::ForgetKnownThrough(const DirId& id, std::optional<std::string_view
 }
 
 bool PathMap::IsKnownDirectory(std::string_view win_path) {
+  CatchUpWithNotices();
+  if (last_known_dir_ && *last_known_dir_ == win_path) return true;
   const std::optional<WinPath> p = Parse(win_path);
   if (!p) return false;
   const fs::path* root = FindDrive(p->drive);
   if (!root) return false;
-  CatchUpWithNotices();
-  return Learn(Spell(*root, p->components)) != nullptr;
+  if (!Learn(Spell(*root, p->components))) return false;
+  if (IsAbsolute(win_path)) last_known_dir_ = std::string(win_path);
+  return true;
+}
+
+void PathMap::ForgetAnswers() const {
+  last_absent_.reset();
+  last_known_dir_.reset();
 }
 
 void PathMap::ClearCache() {
-  last_absent_.reset();
+  ForgetAnswers();
   listings_.clear();
   known_.clear();
   known_paths_.clear();

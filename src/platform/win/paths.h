@@ -212,9 +212,10 @@ class PathMap {
   std::map<std::string, Known, std::less<>> known_;
   std::unordered_multimap<DirId, std::string, DirIdHash> known_paths_;
   std::unique_ptr<Watcher> watcher_;  // null until the first listing
-  // The last lookup that found a name absent from a known directory. An
-  // installation asks about a file it is about to make several times over
-  // (the in-use check, the overwrite check, the stream); the answer holds
+  // The last lookup that found a name absent from a known directory, and
+  // the last path found a known directory. An installation asks about a
+  // file it is about to make, and about its directory, several times over
+  // (the in-use check, the overwrite check, the stream); the answers hold
   // until a notice arrives, or the drives are read again. Absolute paths
   // only: a relative one depends on the working directory.
   struct Absent {
@@ -222,6 +223,8 @@ class PathMap {
     HostLookup result;
   };
   mutable std::optional<Absent> last_absent_;
+  mutable std::optional<std::string> last_known_dir_;
+  void ForgetAnswers() const;
   // The working directory as last seen, and its Windows form.
   mutable std::string cwd_host_, cwd_windows_;
 };
