@@ -45,7 +45,11 @@ int Inflater::Inflate() {
   // After the end of the stream zlib would only repeat Z_STREAM_END; bytes
   // behind the stream are not part of it.
   if (ended_) return Z_STREAM_END;
-  int rc = inflate(&z_, Z_NO_FLUSH);
+  // Z_FINISH only tells zlib that no sliding window is needed when the
+  // stream ends within this call, as a small member's does: it saves a 32 KB
+  // window and a copy of the output. A stream that does not end here goes on
+  // as with Z_NO_FLUSH, and a lack of room is Z_BUF_ERROR either way.
+  int rc = inflate(&z_, Z_FINISH);
   if (rc == Z_STREAM_END) ended_ = true;
   else if (rc != Z_OK && rc != Z_BUF_ERROR) throw EWnmrCompress(archive_msg::kZlib);
   return rc;

@@ -43,9 +43,9 @@ class Inflater {
   Inflater& operator=(const Inflater&) = delete;
 
   z_stream& Z() { return z_; }
-  // One call of inflate without flush; returns Z_OK, Z_STREAM_END or
-  // Z_BUF_ERROR. Damaged data, a missing dictionary or a lack of memory
-  // raise "error".
+  // One call of inflate (asked to finish, so that a stream that ends within
+  // it keeps no window); returns Z_OK, Z_STREAM_END or Z_BUF_ERROR. Damaged
+  // data, a missing dictionary or a lack of memory raise "error".
   int Inflate();
   bool Ended() const { return ended_; }
 
