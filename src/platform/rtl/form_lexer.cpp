@@ -82,25 +82,32 @@ void FormLexer::SkipWhitespace() {
 }
 
 FormToken FormLexer::Next() {
+  FormToken t;
+  Next(t);
+  return t;
+}
+
+void FormLexer::Next(FormToken& t) {
   SkipWhitespace();
-  if (AtEnd()) {
-    FormToken t;
-    t.pos = pos_;
-    return t;
-  }
+  t.kind = FormTokenKind::EndOfText;
+  t.pos = pos_;
+  t.text.clear();
+  t.integer = 0;
+  t.hex = false;
+  t.real = 0;
+  t.bytes.clear();
+  if (AtEnd()) return;
   char c = Peek();
-  if (IsIdentStart(c)) return LexIdent();
-  if (IsDigit(c) || c == '$' || (c == '-' && (IsDigit(Peek(1)) || Peek(1) == '$'))) return LexNumber();
-  if (c == '\'' || c == '#') return LexString();
-  if (c == '{') return LexBinary();
+  if (IsIdentStart(c)) return LexIdent(t);
+  if (IsDigit(c) || c == '$' || (c == '-' && (IsDigit(Peek(1)) || Peek(1) == '$'))) return LexNumber(t);
+  if (c == '\'' || c == '#') return LexString(t);
+  if (c == '{') return LexBinary(t);
   static constexpr std::string_view kSymbols = ":=.,[]()<>+-";
   if (kSymbols.find(c) != std::string_view::npos) {
-    FormToken t;
     t.kind = FormTokenKind::Symbol;
-    t.pos = pos_;
-    t.text = std::string(1, c);
+    t.text.push_back(c);
     Advance();
-    return t;
+    return;
   }
   // Show the whole character, however many bytes it takes.
   std::string shown;
@@ -114,20 +121,16 @@ FormToken FormLexer::Next() {
   Fail(pos_, Format("Unexpected character %s", shown));
 }
 
-FormToken FormLexer::LexIdent() {
-  FormToken t;
+// The Lex functions continue the token that Next started at the current place.
+void FormLexer::LexIdent(FormToken& t) {
   t.kind = FormTokenKind::Ident;
-  t.pos = pos_;
   size_t start = at_;
   while (!AtEnd() && IsIdentChar(Peek())) Advance();
-  t.text = std::string(text_.substr(start, at_ - start));
-  return t;
+  t.text.assign(text_.substr(start, at_ - start));
 }
 
-FormToken FormLexer::LexNumber() {
-  FormToken t;
+void FormLexer::LexNumber(FormToken& t) {
   t.kind = FormTokenKind::Integer;
-  t.pos = pos_;
   size_t start = at_;
   bool negative = Peek() == '-';
   if (negative) Advance();
@@ -142,13 +145,13 @@ FormToken FormLexer::LexNumber() {
       Advance();
     }
     while (!AtEnd() && IsIdentChar(Peek())) Advance();
-    t.text = std::string(text_.substr(start, at_ - start));
+    t.text.assign(text_.substr(start, at_ - start));
     if (digits == 0 || at_ - start != static_cast<size_t>(digits) + 1 + (negative ? 1 : 0))
       Fail(t.pos, Format("Invalid number %s", t.text));
     if (digits > 16) Fail(t.pos, Format("Number %s is out of range", t.text));
     // Above INT64_MAX the 64 bits are kept: $FFFFFFFFFFFFFFFF is -1.
     t.integer = static_cast<int64_t>(negative ? 0 - value : value);
-    return t;
+    return;
   }
   while (IsDigit(Peek())) Advance();
   if (Peek() == '.' && IsDigit(Peek(1))) {
@@ -166,7 +169,7 @@ FormToken FormLexer::LexNumber() {
   size_t number_end = at_;
   // A number runs into no letter: "12px" is a mistake, not 12 and px.
   while (!AtEnd() && IsIdentChar(Peek())) Advance();
-  t.text = std::string(text_.substr(start, at_ - start));
+  t.text.assign(text_.substr(start, at_ - start));
   if (at_ != number_end) Fail(t.pos, Format("Invalid number %s", t.text));
   const char* first = t.text.data();
   const char* last = first + t.text.size();
@@ -175,7 +178,6 @@ FormToken FormLexer::LexNumber() {
   else r = std::from_chars(first, last, t.real);
   if (r.ec == std::errc::result_out_of_range) Fail(t.pos, Format("Number %s is out of range", t.text));
   if (r.ec != std::errc() || r.ptr != last) Fail(t.pos, Format("Invalid number %s", t.text));
-  return t;
 }
 
 void FormLexer::LexCharCode(std::string& out) {
@@ -199,10 +201,8 @@ void FormLexer::LexCharCode(std::string& out) {
   AppendUtf8(out, cp);
 }
 
-FormToken FormLexer::LexString() {
-  FormToken t;
+void FormLexer::LexString(FormToken& t) {
   t.kind = FormTokenKind::String;
-  t.pos = pos_;
   for (;;) {
     if (Peek() == '#' && !AtEnd()) {
       LexCharCode(t.text);
@@ -219,15 +219,13 @@ FormToken FormLexer::LexString() {
         Advance();
       }
     } else {
-      return t;
+      return;
     }
   }
 }
 
-FormToken FormLexer::LexBinary() {
-  FormToken t;
+void FormLexer::LexBinary(FormToken& t) {
   t.kind = FormTokenKind::Binary;
-  t.pos = pos_;
   Advance();  // '{'
   int high = -1;
   for (;;) {
@@ -250,7 +248,6 @@ FormToken FormLexer::LexBinary() {
   }
   if (high >= 0) Fail(t.pos, "Odd number of hex digits in binary data");
   Advance();  // '}'
-  return t;
 }
 
 }  // namespace wenmoor

@@ -57,6 +57,9 @@ class FormLexer {
   // Raises EFormError for an unterminated string or binary block, a bad
   // number, a bad character code, or a character that starts no token.
   FormToken Next();
+  // The same into `token`, reusing its storage: the parser reads every token
+  // of a script into one.
+  void Next(FormToken& token);
 
   const std::string& FileName() const { return file_name_; }
   [[noreturn]] void Fail(FormPos pos, std::string reason) const;
@@ -66,10 +69,10 @@ class FormLexer {
   char Peek(size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
   void Advance();
   void SkipWhitespace();
-  FormToken LexIdent();
-  FormToken LexNumber();
-  FormToken LexString();
-  FormToken LexBinary();
+  void LexIdent(FormToken& t);
+  void LexNumber(FormToken& t);
+  void LexString(FormToken& t);
+  void LexBinary(FormToken& t);
   void LexCharCode(std::string& out);
 
   std::string_view text_;

@@ -1,5 +1,6 @@
 #include "platform/rtl/form_parser.h"
 
+#include <iterator>
 #include <utility>
 
 namespace wenmoor {
@@ -41,6 +42,12 @@ std::string FormParser::ExpectIdent(std::string_view what) {
   return name;
 }
 
+void FormParser::TakeGathered(size_t base, std::vector<FormProperty>& out) {
+  const auto first = gathered_.begin() + static_cast<std::ptrdiff_t>(base);
+  out.assign(std::make_move_iterator(first), std::make_move_iterator(gathered_.end()));
+  gathered_.erase(first, gathered_.end());
+}
+
 FormObject FormParser::ParseRoot() {
   Advance();
   if (!IsObjectHeaderWord(tok_)) FailHere("'object'");
@@ -73,21 +80,24 @@ FormObject FormParser::ParseObject(int depth) {
     obj.name_pos = first_pos;
   }
 
+  const size_t base = gathered_.size();
   for (;;) {
     if (tok_.kind == FormTokenKind::EndOfText) {
       lexer_.Fail(tok_.pos, Format("Missing 'end' of object %s opened at line %d",
                                    obj.name.empty() ? obj.class_name : obj.name, obj.pos.line));
     }
     if (tok_.IsWord("end")) {
+      if (obj.children.empty()) TakeGathered(base, obj.properties);
       Advance();
       return obj;
     }
     if (IsObjectHeaderWord(tok_)) {
+      if (obj.children.empty()) TakeGathered(base, obj.properties);
       obj.children.push_back(ParseObject(depth + 1));
     } else if (tok_.kind == FormTokenKind::Ident) {
       if (!obj.children.empty())
         lexer_.Fail(tok_.pos, Format("Property %s follows child objects; properties come first", tok_.text));
-      obj.properties.push_back(ParseProperty(depth));
+      gathered_.push_back(ParseProperty(depth));
     } else {
       FailHere("a property, an object or 'end'");
     }
@@ -205,13 +215,15 @@ void FormParser::ParseCollection(FormValue& v, int depth) {
     FormValue::Item item;
     item.pos = tok_.pos;
     Advance();
+    const size_t base = gathered_.size();
     for (;;) {
       if (tok_.kind == FormTokenKind::EndOfText)
         lexer_.Fail(tok_.pos, Format("Missing 'end' of the item opened at line %d", item.pos.line));
       if (tok_.IsWord("end")) break;
       if (tok_.kind != FormTokenKind::Ident) FailHere("a property or 'end'");
-      item.properties.push_back(ParseProperty(depth + 1));
+      gathered_.push_back(ParseProperty(depth + 1));
     }
+    TakeGathered(base, item.properties);
     Advance();  // 'end'
     v.collection.push_back(std::move(item));
   }

@@ -44,11 +44,17 @@ class FormParser {
   // Consumes the symbol `c` or fails with "Expected <what>".
   void Expect(char c, std::string_view what);
   std::string ExpectIdent(std::string_view what);
-  void Advance() { tok_ = lexer_.Next(); }
+  void Advance() { lexer_.Next(tok_); }
   [[noreturn]] void FailHere(std::string_view expected) const;
+  // Moves the properties gathered since `base` into `out`, which gets them
+  // in one allocation instead of growing as they are read.
+  void TakeGathered(size_t base, std::vector<FormProperty>& out);
 
   FormLexer lexer_;
   FormToken tok_;
+  // The properties of the objects and collection items being read, the
+  // innermost last: a stack, as they nest.
+  std::vector<FormProperty> gathered_;
 };
 
 // Parses `text` (named `file_name` in errors) into its root object.

@@ -99,8 +99,10 @@ class FormLoad {
     // A name that the root's components had or that the text gave already is
     // a fault of the text; one that an object's constructor gave is not:
     // such a component yields it (a file container's automatic specifier
-    // yields its name to the stored one).
-    if (TComponent* other = root_.FindComponent(obj.name); other && (existing_.count(other) || made_.count(other)))
+    // yields its name to the stored one). The text's objects are the ones
+    // being read (Begin).
+    if (TComponent* other = root_.FindComponent(obj.name);
+        other && (existing_.count(other) || other->ComponentState().Contains(csReading)))
       Fail(obj.name_pos, Format("A component named %s already exists", obj.name));
 
     ComponentPtr<> made;
@@ -111,7 +113,6 @@ class FormLoad {
     }
     if (!obj.name.empty()) Guard(obj.name_pos, "Cannot name %s: %s", made.get(), [&] { made->SetName(obj.name); });
     TComponent* c = root_.InsertComponent(std::move(made));
-    made_.insert(c);
     Guard(obj.pos, "Cannot place %s: %s", c, [&] { c->SetParentComponent(parent); });
     return c;
   }
@@ -191,7 +192,6 @@ class FormLoad {
   std::vector<FormFixup> fixups_;
   FormPropertySetter setter_;
   std::unordered_set<TComponent*> existing_;                 // the root's components before the load
-  std::unordered_set<TComponent*> made_;                     // the components made for the text's objects
   std::vector<std::pair<TComponent*, FormPos>> loading_;      // creation order, for Loaded
   std::vector<std::pair<TComponent*, PropertySnapshot>> touched_;  // existing objects the text changes
 };
