@@ -1,6 +1,9 @@
 // The Windows version of a prefix, read in Wine's order.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "platform/win/machine.h"
 #include "platform/win/os_version.h"
 #include "support/temp_prefix.h"
 
@@ -61,6 +64,35 @@ TEST(OsVersionTest, PrefixIsReadInWinesOrder) {
   v = ReadOsVersion(reg);
   EXPECT_EQ(std::tie(v.major, v.minor), std::make_tuple(5u, 1u));
   EXPECT_THROW(SetWindowsVersion(reg, "win12"), std::invalid_argument);
+}
+
+TEST(OsVersionTest, GetVersionExFollowsEveryChangeOfTheRegistry) {
+  // GetVersionEx keeps its last answer while the registry stays unchanged:
+  // a change through the machine's store, through another store on the
+  // prefix (as another process makes it) and another machine must all show.
+  test::TempPrefix prefix;
+  OsVersionInfo v;
+  const auto version = [&] {
+    EXPECT_TRUE(GetVersionEx(v));
+    return std::make_tuple(v.platform_id, v.major, v.minor);
+  };
+  const auto nt = [](uint32_t major, uint32_t minor) {
+    return std::make_tuple(uint32_t{VER_PLATFORM_WIN32_NT}, major, minor);
+  };
+  EXPECT_EQ(version(), nt(5, 1));
+  EXPECT_EQ(version(), nt(5, 1));
+  SetWindowsVersion(CurrentRegistry(), "win2k");
+  EXPECT_EQ(version(), nt(5, 0));
+  {
+    RegistryStore other(CurrentRegistry().Prefix());
+    SetWindowsVersion(other, "nt40");
+  }
+  EXPECT_EQ(version(), nt(4, 0));
+  {
+    test::TempPrefix second("win98");
+    EXPECT_EQ(version(), std::make_tuple(uint32_t{VER_PLATFORM_WIN32_WINDOWS}, 4u, 10u));
+  }
+  EXPECT_EQ(version(), nt(4, 0));
 }
 
 }  // namespace

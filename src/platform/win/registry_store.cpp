@@ -264,6 +264,12 @@ class RegistryStore::Impl {
     }
   }
 
+  std::optional<Stamp> CurrentStamp() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!counter_) return std::nullopt;
+    return Stamp{serial_, Changes()};
+  }
+
   std::filesystem::path prefix_;
   HiveFile system_;
   HiveFile user_;
@@ -271,6 +277,11 @@ class RegistryStore::Impl {
   RegHive dyn_;
 
  private:
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> stores{0};
+    return ++stores;
+  }
+
   // The change counter shared by every store on the prefix; the lock file's
   // first 8 bytes, mapped by the first LockFile().
   uint64_t Changes() const { return std::atomic_ref<uint64_t>(*counter_).load(std::memory_order_acquire); }
@@ -344,6 +355,7 @@ class RegistryStore::Impl {
 
   static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "the counter is shared between processes");
 
+  const uint64_t serial_ = NextSerial();  // tells this store's stamps from another's
   std::mutex mutex_;
   int lock_fd_ = -1;
   uint64_t forks_ = 0;            // ForkCount() when lock_fd_ was opened
@@ -503,6 +515,8 @@ bool RegistryStore::DeleteValue(RootKey root, std::string_view path, std::string
     return p;
   });
 }
+
+std::optional<RegistryStore::Stamp> RegistryStore::CurrentStamp() { return impl_->CurrentStamp(); }
 
 void RegistryStore::Sync() { impl_->FoldAll(/*quiet=*/false); }
 

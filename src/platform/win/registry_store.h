@@ -176,6 +176,18 @@ class RegistryStore {
   bool SetValues(RootKey root, std::string_view path, const std::vector<std::pair<std::string, RegValue>>& values);
   bool DeleteValue(RootKey root, std::string_view path, std::string_view name);
 
+  // Where the reads of this store stand. While the stamp stays the same,
+  // every read answers as it did: no store on the prefix has changed the
+  // registry meanwhile (changes made behind the stores' back aside, see
+  // above). Stamps of two stores never compare equal. Nullopt until the
+  // store has first looked at the files.
+  struct Stamp {
+    uint64_t store = 0;
+    uint64_t changes = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  std::optional<Stamp> CurrentStamp();
+
   // Flushes everything to the hive files and fsyncs them: after Sync
   // returns, the state survives power loss. Called at the moments that must
   // survive a crash of the machine (a RunOnce registration, the end of a run).
