@@ -94,6 +94,48 @@ TEST(FormParser, ReadsEveryKindOfValue) {
   EXPECT_EQ(props[8].value.bytes, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C}));
 }
 
+TEST(FormParser, NestedListsOfPropertiesStayApart) {
+  // Objects and collection items nest within one another; each keeps its
+  // own properties, in the order of the text.
+  FormObject root = ParseFormText(
+      "object F: TForm\n"
+      "  A = 1\n"
+      "  Coll = <\n"
+      "    item\n"
+      "      B = 2\n"
+      "      Inner = < item C = 3 D = 4 end item end >\n"
+      "      E = 5\n"
+      "    end>\n"
+      "  G = 6\n"
+      "  object X: TButton\n"
+      "    H = 7\n"
+      "    object Y: TButton\n"
+      "    end\n"
+      "  end\n"
+      "  object Z: TButton\n"
+      "    I = 8\n"
+      "  end\n"
+      "end\n",
+      "n.dfm");
+  const auto paths = [](const std::vector<FormProperty>& props) {
+    std::vector<std::string> out;
+    for (const FormProperty& p : props) out.push_back(p.path + "=" + std::to_string(p.value.integer));
+    return out;
+  };
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(paths(root.properties), (Paths{"A=1", "Coll=0", "G=6"}));
+  const FormValue::Item& item = root.properties[1].value.collection.at(0);
+  EXPECT_EQ(paths(item.properties), (Paths{"B=2", "Inner=0", "E=5"}));
+  const auto& inner = item.properties[1].value.collection;
+  ASSERT_EQ(inner.size(), 2u);
+  EXPECT_EQ(paths(inner[0].properties), (Paths{"C=3", "D=4"}));
+  EXPECT_TRUE(inner[1].properties.empty());
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(paths(root.children[0].properties), (Paths{"H=7"}));
+  EXPECT_TRUE(root.children[0].children.at(0).properties.empty());
+  EXPECT_EQ(paths(root.children[1].properties), (Paths{"I=8"}));
+}
+
 TEST(FormParser, BoundsNesting) {
   auto lists = [](int depth) {
     return "object F: TForm\n  L = " + std::string(static_cast<size_t>(depth), '(') +
