@@ -11,10 +11,10 @@
 //
 // Figures (RelWithDebInfo, 2 shared cores, CPU time per round): load 644 ms
 // and tear-down 1,115 ms while every removal went to every object and name
-// lookups were linear; load 88 ms and tear-down 8 ms since. On a slower run
-// of the same machine, load 46 to 52 ms while each script object read the
-// Windows version from the registry in its constructor and the reader
-// copied and folded names and paths; 22 to 24 ms since. Most of the load now
+// lookups were linear; load 88 ms and tear-down 8 ms since. Measured side by
+// side later: load 46 to 52 ms while each script object read the Windows
+// version from the registry in its constructor and the reader copied and
+// folded names and paths; 22 to 24 ms since. Most of the load now
 // is reading the text and the objects' own setters, property and reference
 // alike (the references are resolved after every object exists, when the
 // parsed text has left the cache).
