@@ -30,7 +30,7 @@ constexpr std::string_view kLockName = ".wenmoor-registry.lock";
 std::string Join(std::string_view base, std::string_view path) {
   std::string out;
   out.reserve(base.size() + 1 + path.size());
-  out = base;
+  out.append(base);
   for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
     if (!out.empty()) out += '\\';
     out += part;
@@ -210,7 +210,8 @@ class RegistryStore::Impl {
       for (const JournalRecord& record : p.records) ApplyRecord(dyn_, record);
       return p.result;
     }
-    // A plan made on trees that are still current stands as it is.
+    // The plan stands when the counter has not moved since it was made: the
+    // trees are as they were then.
     if (!lock.Held()) {
       lock.Take();
       if (Changes() != planned_at) {
