@@ -60,8 +60,7 @@ class CountingStream : public TStream {
 
 }  // namespace
 
-ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner)
-    : c_(owner), in_(std::make_unique_for_overwrite<uint8_t[]>(kInBlock)) {}
+ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner), in_(std::make_unique_for_overwrite<uint8_t[]>(kInBlock)) {}
 
 std::string ArchiveExtractor::FileNamePart(const std::string& name) {
   const size_t cut = name.find_last_of("\\/:");
@@ -112,7 +111,7 @@ void ArchiveExtractor::Test(int index) {
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;
   if (start < 0) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
   in_pos_ = c_.input_->Seek(start, soBeginning);
-  const bool ended = Inflate(rec, out, std::nullopt);
+  const bool ended = Inflate(rec, out);
   c_.stats_.FileDone = true;
   c_.FireStatus();
   if (out.Size() != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
@@ -166,7 +165,6 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
 
   c_.OpenInputDisk(rec.FirstDisk == 0 ? 1 : rec.FirstDisk);
   c_.current_disk_ = rec.FirstDisk;
-  c_.InflateAheadAfter(index);  // while this one is written
   const std::string dir = ExtractFileDir(target);
   if (!dir.empty()) platform::ForceDirectories(dir);
   // A new file is written in place and removed again if the member fails.
@@ -189,7 +187,7 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   TempFile temp(write_to);
 
   int64_t size = 0;
-  const bool ended = InflateInto(index, rec, temp.Path(), target, size);
+  const bool ended = InflateInto(rec, temp.Path(), target, size);
   c_.stats_.FileDone = true;
   c_.FireStatus();
   if (size != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
@@ -206,8 +204,8 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   c_.dest_file_name_.clear();
 }
 
-bool ArchiveExtractor::InflateInto(int index, const TFileHeaderRec& rec, const std::string& temp,
-                                   const std::string& target, int64_t& size) {
+bool ArchiveExtractor::InflateInto(const TFileHeaderRec& rec, const std::string& temp, const std::string& target,
+                                   int64_t& size) {
   std::unique_ptr<TStream> out;
   try {
     out = c_.CreateOutput(temp);
@@ -217,9 +215,8 @@ bool ArchiveExtractor::InflateInto(int index, const TFileHeaderRec& rec, const s
   c_.dest_file_ = out.get();
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;
   if (start < 0) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
-  std::optional<InflateAhead::Output> ahead = c_.TakeInflatedAhead(index, rec);
-  if (!ahead) in_pos_ = c_.input_->Seek(start, soBeginning);
-  const bool ended = Inflate(rec, *out, std::move(ahead));
+  in_pos_ = c_.input_->Seek(start, soBeginning);
+  const bool ended = Inflate(rec, *out);
   c_.dest_file_ = nullptr;
   size = out->Size();
   dated_ = false;
@@ -242,57 +239,13 @@ int64_t ArchiveExtractor::Refill(const TFileHeaderRec& rec) {
   return n;
 }
 
-bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out, std::optional<InflateAhead::Output> ahead) {
-  head_size_ = 0;
-  BlockWriter writer(out, [this] { c_.DoFullDisk(); });
-  int64_t done = 0;
-  // A run of `have` bytes of output, at `run` in the writer's buffer:
-  // checked, kept and reported block by block.
-  auto take_run = [&](const uint8_t* run, size_t have) {
-    if (done == 0) {
-      head_size_ = static_cast<long>(std::min(have, sizeof head_));
-      std::memcpy(head_, run, static_cast<size_t>(head_size_));
-    }
-    // A member that grows beyond its size is damaged (or hostile); it is
-    // stopped here rather than allowed to fill the disk.
-    if (done + static_cast<int64_t>(have) > rec.FileSize)
-      throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
-    writer.Commit(have);
-    for (size_t at = 0; at < have; at += kOutBlock) {
-      // b. Cancel and user-interface work between blocks.
-      if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
-      ProcessMessages();
-      // c. Report the block.
-      const auto block = static_cast<int64_t>(std::min(kOutBlock, have - at));
-      done += block;
-      c_.total_bytes_done_ += block;
-      c_.SetProgress(done, rec.FileSize, c_.total_file_size_);
-      c_.FireStatus();
-    }
-  };
-  // A run without output: the stream is complete, or its data is used up.
-  auto between_runs = [&] {
-    if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
-    ProcessMessages();
-  };
-
-  if (ahead) {  // inflated already, run by run as below: the same reports, checks and errors
-    size_t at = 0;
-    for (const size_t have : ahead->runs) {
-      uint8_t* run = writer.Reserve(kOutRun);
-      std::memcpy(run, ahead->data.get() + at, have);
-      at += have;
-      take_run(run, have);
-    }
-    if (ahead->damaged) throw EWnmrCompress(archive_msg::kZlib);
-    between_runs();
-    writer.Flush();
-    return ahead->ended;
-  }
-
+bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out) {
   Inflater inflater;
   z_stream& z = inflater.Z();
+  head_size_ = 0;
+  BlockWriter writer(out, [this] { c_.DoFullDisk(); });
   int disks_left = rec.LastDisk - c_.current_disk_ + 1;
+  int64_t done = 0;
   while (disks_left > 0) {
     // a. Inflate a run of output blocks straight into the writer's buffer.
     // It ends early only where the input on this disk ends, exactly where a
@@ -313,11 +266,31 @@ bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out, std::opt
         throw EWnmrCompress(archive_msg::kZlib);  // no progress: cannot happen with sound zlib data
     }
     const size_t have = kOutRun - z.avail_out;
+    if (done == 0 && have > 0) {
+      head_size_ = static_cast<long>(std::min(have, sizeof head_));
+      std::memcpy(head_, z.next_out - have, static_cast<size_t>(head_size_));
+    }
     if (have > 0) {
-      take_run(z.next_out - have, have);
+      // A member that grows beyond its size is damaged (or hostile); it is
+      // stopped here rather than allowed to fill the disk.
+      if (done + static_cast<int64_t>(have) > rec.FileSize)
+        throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
+      writer.Commit(have);
+      for (size_t at = 0; at < have; at += kOutBlock) {
+        // b. Cancel and user-interface work between blocks.
+        if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
+        ProcessMessages();
+        // c. Report the block.
+        const auto block = static_cast<int64_t>(std::min(kOutBlock, have - at));
+        done += block;
+        c_.total_bytes_done_ += block;
+        c_.SetProgress(done, rec.FileSize, c_.total_file_size_);
+        c_.FireStatus();
+      }
       continue;
     }
-    between_runs();
+    if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
+    ProcessMessages();
     // d. No output: the stream is complete, or its data goes on on the next disk.
     if (inflater.Ended()) break;
     if (c_.current_disk_ < rec.LastDisk) {

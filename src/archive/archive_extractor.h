@@ -14,11 +14,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "archive/inflate_ahead.h"
 
 namespace wenmoor {
 
@@ -48,10 +45,8 @@ class ArchiveExtractor {
   // Writes the member into `temp`; true when its zlib stream ended. A
   // member written whole to a file gets its date there and then, through
   // the open file (dated_).
-  bool InflateInto(int index, const TFileHeaderRec& rec, const std::string& temp, const std::string& target,
-                   int64_t& size);
-  // Inflates `rec` into `out`, or takes its output as inflated `ahead`.
-  bool Inflate(const TFileHeaderRec& rec, TStream& out, std::optional<InflateAhead::Output> ahead);
+  bool InflateInto(const TFileHeaderRec& rec, const std::string& temp, const std::string& target, int64_t& size);
+  bool Inflate(const TFileHeaderRec& rec, TStream& out);
   // Reads the next input block of the member; 0 at its end on this disk.
   int64_t Refill(const TFileHeaderRec& rec);
 

@@ -246,41 +246,11 @@ void TWnmrCompress::OpenInputDisk(int disk) {
     compressed_file_ = name;
     return;
   }
-  DropInput();
+  input_.reset();
   input_ = OpenDiskFile(compressed_file_, disk, headers_->Spanned, fmOpenRead | fmShareDenyNone);
 }
 
-void TWnmrCompress::DropInput() {
-  ahead_.reset();
-  input_.reset();
-}
-
-void TWnmrCompress::CloseArchive() { DropInput(); }
-
-InflateAhead::Member TWnmrCompress::AheadMember(int index, const TFileHeaderRec& rec) const {
-  const int64_t start = int64_t{offset_} + rec.FirstBytePos;
-  return {index, start, int64_t{offset_} + rec.LastBytePos + 1, rec.FileSize};
-}
-
-void TWnmrCompress::InflateAheadAfter(int index) {
-  if (!input_) return;
-  if (!ahead_) ahead_ = std::make_unique<InflateAhead>(input_->Handle());
-  // A few members, and only those that lie wholly on the disk open now.
-  constexpr int kAhead = static_cast<int>(InflateAhead::kQueued);
-  std::array<InflateAhead::Member, kAhead> members;
-  size_t count = 0;
-  for (int i = index + 1; i <= index + kAhead && i < headers_->Count(); ++i) {
-    const TFileHeaderRec& rec = headers_->GetFileHeaders(i).Rec;
-    if (rec.FirstDisk != current_disk_ || rec.LastDisk != current_disk_) break;
-    members[count++] = AheadMember(i, rec);
-  }
-  ahead_->Want(std::span(members.data(), count));
-}
-
-std::optional<InflateAhead::Output> TWnmrCompress::TakeInflatedAhead(int index, const TFileHeaderRec& rec) {
-  if (!ahead_ || rec.FirstDisk != current_disk_ || rec.LastDisk != current_disk_) return std::nullopt;
-  return ahead_->Take(AheadMember(index, rec));
-}
+void TWnmrCompress::CloseArchive() { input_.reset(); }
 
 std::unique_ptr<TStream> TWnmrCompress::CreateOutput(const std::string& path) {
   return std::make_unique<TFileStream>(path, fmCreate);

@@ -34,7 +34,6 @@
 #include "archive/archive_errors.h"
 #include "archive/archive_types.h"
 #include "archive/file_header.h"
-#include "archive/inflate_ahead.h"
 #include "archive/lzh_file_stats.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
@@ -196,14 +195,6 @@ class TWnmrCompress : public TComponent {
   // The same for reading the archive itself: into input_, CompressedFile
   // updated.
   void OpenInputDisk(int disk);
-  // Closes the archive, and forgets what was inflated ahead from it.
-  void DropInput();
-  // Members inflated ahead (inflate_ahead.h): the member `rec` at `index`
-  // as read from the open disk; whether it may be inflated ahead at all;
-  // the few that follow `index` queued; and the output of one taken.
-  InflateAhead::Member AheadMember(int index, const TFileHeaderRec& rec) const;
-  void InflateAheadAfter(int index);
-  std::optional<InflateAhead::Output> TakeInflatedAhead(int index, const TFileHeaderRec& rec);
   // "dir\name", or `name` alone when `dir` is empty.
   static std::string JoinPath(const std::string& dir, const std::string& name);
 
@@ -232,7 +223,6 @@ class TWnmrCompress : public TComponent {
   int64_t total_file_size_ = 0;
   int64_t total_compressed_ = 0;
   std::unique_ptr<TFileStream> input_;
-  std::unique_ptr<InflateAhead> ahead_;  // reads input_'s file: made for it, dropped with it
   TStream* dest_file_ = nullptr;
 
   // What Compress knows about the archive it last wrote, so that the next

@@ -4,9 +4,7 @@
 // and never cost an existing file.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "archive/cmp_TWnmrCompress.h"
@@ -301,64 +299,6 @@ TEST_F(ExtractTest, DamagedMembersFailAndKeepTheExistingFile) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(Host("out"))) ++entries;
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
   }
-}
-
-// The members after the one being extracted are inflated ahead, on another
-// thread. A member taken from there must report, fail and land exactly as one
-// inflated on the spot: extracted one call each in the archive's order (all
-// but the first inflated ahead) and in the reverse order (each on the spot),
-// every member gives the same reports, message and file.
-TEST_F(ExtractTest, MembersInflatedAheadReportAndFailAsOnesInflatedOnTheSpot) {
-  std::vector<std::pair<std::string, Bytes>> files;
-  for (uint32_t i = 0; i < 7; ++i)
-    files.push_back({"m" + std::to_string(i) + ".txt", test::TextData(3000 + 70000 * (i % 3), i + 1)});
-  MakeArchive(files);
-  const test::RawArchive raw = ParseRawArchive(Get("a.arc"));
-  Bytes damaged = Get("a.arc");
-  damaged.at(static_cast<size_t>(raw.headers[2].first_byte_pos) + 40) ^= 0x55;  // m2: a flipped data byte
-  test::WriteHostFile(Host("a.arc"), damaged);
-  PatchInt(3, 132, raw.headers[3].file_size - 1);  // m3: claims a byte less
-  PatchInt(4, 132, raw.headers[4].file_size + 1);  // m4: claims a byte more
-  PatchInt(5, 132, 10);                            // m5: 140 KB that claims 10 bytes
-
-  struct Result {
-    std::vector<std::tuple<int32_t, int32_t, bool>> reports;  // bytes done, of all, finished
-    std::string message;
-    std::optional<Bytes> file;
-  };
-  auto extract_each = [&](const std::vector<size_t>& order) {
-    std::vector<Result> results(files.size());
-    auto c = NewCompress();
-    size_t current = 0;
-    c->OnStatus.Assign([&](TWnmrCompress*, const TlzhFileStats& s) {
-      results[current].reports.emplace_back(s.FileBytesDone, s.TotalBytesDone, s.FileDone);
-    });
-    for (const size_t i : order) {
-      current = i;
-      try {
-        Extract(*c, {files[i].first});
-      } catch (const EWnmrCompress& e) {
-        results[i].message = e.Message();
-      }
-      if (Exists("out/" + files[i].first)) {
-        results[i].file = Get("out/" + files[i].first);
-        std::filesystem::remove(Host("out/" + files[i].first));
-      }
-    }
-    return results;
-  };
-  const std::vector<Result> ahead = extract_each({0, 1, 2, 3, 4, 5, 6});
-  const std::vector<Result> on_the_spot = extract_each({6, 5, 4, 3, 2, 1, 0});
-  for (size_t i = 0; i < files.size(); ++i) {
-    SCOPED_TRACE(files[i].first);
-    EXPECT_EQ(ahead[i].reports, on_the_spot[i].reports);
-    EXPECT_EQ(ahead[i].message, on_the_spot[i].message);
-    EXPECT_EQ(ahead[i].file, on_the_spot[i].file);
-  }
-  for (const size_t good : {0, 1, 6}) EXPECT_EQ(ahead[good].file, files[good].second);
-  EXPECT_EQ(ahead[2].message, "error");
-  for (const size_t wrong_size : {3, 4, 5})
-    EXPECT_NE(ahead[wrong_size].message.find("size does not match"), std::string::npos);
 }
 
 TEST_F(ExtractTest, AMemberLargerThanItsSizeStopsEarly) {

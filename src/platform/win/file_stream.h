@@ -63,8 +63,6 @@ class TFileStream : public TStream {
 
   // The path as given to the constructor.
   const std::string& FileName() const { return file_name_; }
-  // The open file's descriptor (the stream keeps it).
-  int Handle() const { return fd_; }
   // Whether `win_path` still names the file this stream opened, unchanged
   // since (same file, size and times): one look at the path, so that a
   // reader may keep a file open between uses instead of opening it again.
