@@ -60,7 +60,8 @@ class CountingStream : public TStream {
 
 }  // namespace
 
-ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner), in_(std::make_unique_for_overwrite<uint8_t[]>(kInBlock)) {}
+ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner)
+    : c_(owner), in_(std::make_unique_for_overwrite<uint8_t[]>(kInBlock)) {}
 
 std::string ArchiveExtractor::FileNamePart(const std::string& name) {
   const size_t cut = name.find_last_of("\\/:");

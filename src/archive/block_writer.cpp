@@ -9,7 +9,9 @@
 namespace wenmoor {
 
 BlockWriter::BlockWriter(TStream& out, std::function<void()> on_short_write)
-    : out_(out), on_short_write_(std::move(on_short_write)), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBlock)) {}
+    : out_(out),
+      on_short_write_(std::move(on_short_write)),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBlock)) {}
 
 void BlockWriter::Write(const uint8_t* data, size_t count) {
   while (count > 0) {
