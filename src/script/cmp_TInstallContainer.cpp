@@ -157,10 +157,9 @@ void TInstallContainer::FreeHelpersOfClass(const TClassInfo& cls) {
 }
 
 template <class Visit>
-void TInstallContainer::ForEachHelper(Visit visit) {
-  const std::vector<TInstallObject*> snapshot = helpers_;
+void TInstallContainer::VisitStillListed(const std::vector<TInstallObject*>& children, Visit visit) {
   const uint64_t changes = helpers_changes_;
-  for (TInstallObject* h : snapshot) {
+  for (TInstallObject* h : children) {
     // Only a list that changed is searched: a directory of a thousand files
     // broadcasts for each of them.
     if (helpers_changes_ != changes && std::find(helpers_.begin(), helpers_.end(), h) == helpers_.end()) continue;
@@ -168,10 +167,26 @@ void TInstallContainer::ForEachHelper(Visit visit) {
   }
 }
 
+template <class Visit>
+void TInstallContainer::ForEachHelper(Visit visit) {
+  const std::vector<TInstallObject*> snapshot = helpers_;
+  VisitStillListed(snapshot, visit);
+}
+
+std::shared_ptr<const std::vector<TInstallObject*>> TInstallContainer::Listeners() {
+  if (!listeners_ || listeners_changes_ != helpers_changes_) {
+    auto listeners = std::make_shared<std::vector<TInstallObject*>>();
+    for (TInstallObject* h : helpers_)
+      if (h->RegisteredType() >= kRankBroadcastListener) listeners->push_back(h);
+    listeners_ = std::move(listeners);
+    listeners_changes_ = helpers_changes_;
+  }
+  return listeners_;
+}
+
 void TInstallContainer::NotifyHelpers(TObject* sender, int code, TObject* po) {
-  ForEachHelper([&](TInstallObject* h) {
-    if (h->RegisteredType() >= kRankBroadcastListener) h->ReceiveInformation(sender, code, po);
-  });
+  const std::shared_ptr<const std::vector<TInstallObject*>> listeners = Listeners();
+  VisitStillListed(*listeners, [&](TInstallObject* h) { h->ReceiveInformation(sender, code, po); });
 }
 
 void TInstallContainer::StatusMessage(const std::string& text) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "archive/archive_types.h"
@@ -133,6 +134,20 @@ class TInstallContainer : public TComponent {
   // helpers_changes_.
   std::vector<TInstallObject*> helpers_;
   uint64_t helpers_changes_ = 0;
+
+ private:
+  // Calls visit(child) for each of `children`, a copy of the list taken
+  // before, skipping any that has left the list since.
+  template <class Visit>
+  void VisitStillListed(const std::vector<TInstallObject*>& children, Visit visit);
+  // The children of broadcast rank, in order. A broadcast goes out for
+  // every block of every file, to every file of a directory: the list is
+  // worked out again only when the children change (a rank is fixed by the
+  // class), and a list once handed out is never changed, so that it serves
+  // as the copy that a broadcast walks.
+  std::shared_ptr<const std::vector<TInstallObject*>> Listeners();
+  std::shared_ptr<const std::vector<TInstallObject*>> listeners_;
+  uint64_t listeners_changes_ = ~uint64_t{0};
 
  private:
   bool processed_with_container_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,12 @@ class TTestListener : public TInstallObject {
  public:
   explicit TTestListener(TComponent* owner) : TInstallObject(owner) {}
   int RegisteredType() const override { return kRankDialog; }
-  void ReceiveInformation(TObject*, int code, TObject*) override { heard.push_back(code); }
+  void ReceiveInformation(TObject*, int code, TObject*) override {
+    heard.push_back(code);
+    if (on_heard) on_heard();
+  }
   std::vector<int> heard;
+  std::function<void()> on_heard;
 };
 WENMOOR_REGISTER_CLASS(TTestListener) {}
 
@@ -173,6 +178,27 @@ TEST_F(TreeTest, ConstructorFailingAfterJoiningLeavesNoLinkBehind) {
   EXPECT_EQ(orphan->Container(), nullptr);
   orphan->SetContainer(dir);  // its old container's list is not touched
   EXPECT_EQ(orphan->Container(), dir);
+}
+
+// Broadcasts reach the listeners of the moment: one that joins after a
+// broadcast hears the next, one that leaves (even while a broadcast is on
+// its way to it) hears no more.
+TEST_F(TreeTest, BroadcastsReachTheListenersOfTheMoment) {
+  auto* dir = Named<TInstallDirectory>(form(), "Dir");
+  auto* first = Named<TTestListener>(form(), "First");
+  auto* second = Named<TTestListener>(form(), "Second");
+  first->SetContainer(dir);
+  dir->NotifyHelpers(dir, kNotifyProcessStarting, nullptr);
+  second->SetContainer(dir);
+  dir->NotifyHelpers(dir, kNotifyProcessStarting, nullptr);
+  EXPECT_EQ(first->heard.size(), 2u);
+  EXPECT_EQ(second->heard.size(), 1u);
+  // Whichever of the two hears first sends the other away.
+  first->on_heard = [&] { second->SetContainer(nullptr); };
+  second->on_heard = [&] { first->SetContainer(nullptr); };
+  dir->NotifyHelpers(dir, kNotifyProcessStarting, nullptr);
+  EXPECT_EQ(first->heard.size() + second->heard.size(), 4u) << "the one sent away was told all the same";
+  EXPECT_EQ(dir->HelperCount(), 1);
 }
 
 // Objects that refer to one that is not their owner, container or child
