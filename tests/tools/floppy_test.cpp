@@ -7,6 +7,8 @@
 // program starts it for "*TODISK".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "distribution_fixture.h"
 
 namespace wenmoor::test {
@@ -62,14 +64,17 @@ class FloppyTest : public DistributionFixture {
     fs::create_directories(floppy());
     ASSERT_EQ(Wenmoor("prefix create").status, 0);
     fs::create_symlink(floppy(), prefix() / "dosdevices" / "a:");
-    loader_size_ = static_cast<int64_t>(fs::file_size(FrameworkDir() / "WenmoorLoadProgram.exe"));
+    // Neither the loading program nor the packed install program is split
+    // over disks: a disk holds the larger of the two whole.
+    largest_whole_ = static_cast<int64_t>(std::max(fs::file_size(FrameworkDir() / "WenmoorLoadProgram.exe"),
+                                                 fs::file_size(build_dir() / "setup.1")));
   }
 
-  int64_t loader_size_ = 0;
+  int64_t largest_whole_ = 0;  // the larger of the loading program and setup.1: never split
 };
 
-// The disks of these tests are sized from the loading program, with room for
-// a few hundred KB of the distribution beyond it. The sanitizer build's
+// The disks of these tests are sized from the loading program (or setup.1),
+// with room for a few hundred KB of the distribution beyond it. The sanitizer build's
 // programs are some hundred MB each, which changes what goes onto which disk,
 // so the spreading is checked in the normal build only.
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,7 +85,7 @@ class FloppyTest : public DistributionFixture {
 
 TEST_F(FloppyTest, SpreadsFilesOverDisksAskingForEachAndTheDisksInstall) {
   SKIP_WITH_INFLATED_PROGRAMS();
-  const int64_t disk = loader_size_ + (256 << 10);
+  const int64_t disk = largest_whole_ + (256 << 10);
   Outcome o = Transfer(disk, "[message \"Please insert disk *\" every]\npress OK\n");
   ASSERT_EQ(o.status, 0) << o.output;
   EXPECT_NE(o.output.find("Please insert disk 2"), std::string::npos) << o.output;
@@ -115,7 +120,7 @@ TEST_F(FloppyTest, AFullDiskOrACancelledPromptEndsTheTransferWithItsMessage) {
   };
   const Case cases[] = {
       {"setup.exe does not fit", 100000, "", "Cannot create setup.exe on the A drive. Probably not enough room"},
-      {"the user cancels", loader_size_ + (256 << 10), "[message \"Please insert disk 2\"]\npress Cancel\n",
+      {"the user cancels", largest_whole_ + (256 << 10), "[message \"Please insert disk 2\"]\npress Cancel\n",
        "Aborted by user"},
   };
   for (const Case& c : cases) {
