@@ -640,7 +640,7 @@ std::optional<std::string> PathMap::LongPathName(std::string_view win_path) {
 }
 
 const PathMap::Known* PathMap::Learn(std::string_view dir) {
-  if (const auto it = known_.find(dir); it != known_.end()) return it->second.link ? nullptr : &it->second;
+  if (const auto it = known_.find(dir); it != known_.end()) return it->second.stop ? nullptr : &it->second;
   // Only plain absolute paths: no trailing '/', no empty, "." or ".."
   // components (a path is known by its spelling).
   if (dir.empty() || dir[0] != '/' || (dir.size() > 1 && dir.back() == '/') ||
@@ -668,6 +668,8 @@ const PathMap::Known* PathMap::Learn(std::string_view dir) {
         if (watcher_->Watch("/proc/self/fd/" + std::to_string(fd), id) >= 0) {
           learnt = &(known_[path] = Known{id, false});
           known_paths_.emplace(id, path);
+        } else {
+          known_[path] = Known{{}, true};  // so that the next lookup does not try again
         }
       }
     }
@@ -682,7 +684,7 @@ const PathMap::Known* PathMap::Learn(std::string_view dir) {
     from = dir.rfind('/', from - 1);
     const std::string_view ancestor = dir.substr(0, from == 0 ? 1 : from);
     if (const auto it = known_.find(ancestor); it != known_.end()) {
-      if (it->second.link) return nullptr;
+      if (it->second.stop) return nullptr;
       known = &it->second;
       break;
     }
@@ -698,7 +700,7 @@ const PathMap::Known* PathMap::Learn(std::string_view dir) {
 
 void PathMap::ForgetKnown(const std::string& path) {
   auto forget = [this](std::map<std::string, Known, std::less<>>::iterator it) {
-    if (!it->second.link) {
+    if (!it->second.stop) {
       auto [first, last] = known_paths_.equal_range(it->second.id);
       for (; first != last; ++first) {
         if (first->second == it->first) {

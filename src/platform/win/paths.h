@@ -180,12 +180,14 @@ class PathMap {
   void CatchUpWithNotices();
   void DropListing(const DirId& id);
 
-  // A host path walked by the map itself; `link` marks a symbolic link,
-  // which stops the walk (what lies behind it is not watched).
+  // A host path walked by the map itself. `stop` marks one that the walk
+  // cannot go through: a symbolic link (what it leads to is not watched),
+  // or a directory that could not be watched (no watches left).
   struct Known {
     DirId id;
-    bool link = false;
+    bool stop = false;
   };
+
   // The known directory `dir` (an absolute host path without a trailing
   // '/'), walked now from its longest known ancestor if need be; null when
   // it does not lead to a directory, or not to one that can be known.
