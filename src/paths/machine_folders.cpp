@@ -7,6 +7,7 @@
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
+#include "platform/win/registry_store.h"
 #include "platform/win/shell_folders.h"
 #include "registry/routines_Registry.h"
 #include "support/routines_API.h"
@@ -65,13 +66,30 @@ std::string StartupMenuDir() { return GetShellFolder("Startup", AppendPath(GetWi
 
 // The current drive is worked out only when the registry names no folder:
 // the folders are asked for for every file installed.
+namespace {
+
+using FolderMemo = platform::RegistryMemo<std::optional<std::string>>;
+
+// A folder that the registry names: asked for several times for every file
+// installed (through the destination of each), read once while the registry
+// stays as it was.
+const std::optional<std::string>& WindowsFolderValue(FolderMemo& memo, const char* name) {
+  return memo.Get(platform::Machine::Current().Registry(), [name](platform::RegistryStore&) {
+    return RegistryStringValue(hkLocalMachine, kWindowsVersionKey, name);
+  });
+}
+
+}  // namespace
+
 std::string ProgramFilesDir() {
-  if (auto dir = RegistryStringValue(hkLocalMachine, kWindowsVersionKey, "ProgramFilesDir")) return *dir;
+  thread_local FolderMemo memo;
+  if (const auto& dir = WindowsFolderValue(memo, "ProgramFilesDir")) return *dir;
   return AppendPath(CurrentDrive(), "Program Files");
 }
 
 std::string CommonFilesDir() {
-  if (auto dir = RegistryStringValue(hkLocalMachine, kWindowsVersionKey, "CommonFilesDir")) return *dir;
+  thread_local FolderMemo memo;
+  if (const auto& dir = WindowsFolderValue(memo, "CommonFilesDir")) return *dir;
   return AppendPath(CurrentDrive(), "Program Files\\Common Files");
 }
 

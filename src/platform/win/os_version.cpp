@@ -108,21 +108,10 @@ OsVersionInfo ReadOsVersion(RegistryStore& reg) {
 }
 
 bool GetVersionEx(OsVersionInfo& info) {
-  // Every script object asks when it is made, thousands for a large script:
-  // the last answer stands while the registry it was read from is unchanged.
-  // The stamp is taken before the read, so that a change during the read
-  // makes the next call read again.
-  thread_local std::optional<RegistryStore::Stamp> read_at;
-  thread_local OsVersionInfo last;
+  // Every script object asks when it is made, thousands for a large script.
+  thread_local RegistryMemo<OsVersionInfo> memo;
   try {
-    RegistryStore& registry = Machine::Current().Registry();
-    const std::optional<RegistryStore::Stamp> stamp = registry.CurrentStamp();
-    if (!stamp || stamp != read_at) {
-      read_at.reset();
-      last = ReadOsVersion(registry);
-      read_at = stamp;
-    }
-    info = last;
+    info = memo.Get(Machine::Current().Registry(), ReadOsVersion);
     return true;
   } catch (const std::exception&) {
     return Fail(ERROR_GEN_FAILURE);

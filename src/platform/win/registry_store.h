@@ -200,4 +200,30 @@ class RegistryStore {
   std::unique_ptr<Impl> impl_;
 };
 
+// A value worked out from the registry alone (the Windows version, a
+// folder the registry names), kept while the registry stays as it was read:
+// asked for again and again (by every script object, or for every file),
+// it is read again only once a store has changed the registry, or when
+// another store is asked.
+template <class T>
+class RegistryMemo {
+ public:
+  template <class Read>
+  const T& Get(RegistryStore& registry, Read&& read) {
+    // The stamp is taken before the read, so that a change during the read
+    // makes the next call read again.
+    const std::optional<RegistryStore::Stamp> stamp = registry.CurrentStamp();
+    if (!stamp || stamp != read_at_) {
+      read_at_.reset();
+      value_ = read(registry);
+      read_at_ = stamp;
+    }
+    return value_;
+  }
+
+ private:
+  std::optional<RegistryStore::Stamp> read_at_;
+  T value_{};
+};
+
 }  // namespace wenmoor::platform
