@@ -13,8 +13,9 @@
 // not exist, and everything after it, is kept with the case given, so that
 // a new file or directory is created as the caller spelled it.
 //
-// Cost of a lookup. The whole path is first tried as spelled with one
-// stat(); that is the common case and costs one system call. A path that
+// Cost of a lookup. A name in a known directory (below) is answered from
+// the directory's listing. Otherwise the whole path is first tried as
+// spelled with one stat(), which costs one system call. A path that
 // does not exist as spelled but whose directory does (a file about to be
 // created) costs one more stat() of that directory and a look into its
 // cached listing. Otherwise the components are walked: an exact-case hit
@@ -26,29 +27,32 @@
 // entry that any process adds, removes or renames in a watched directory,
 // and the queue is drained before a listing is used, so a listing never has
 // to be read twice. A directory that is moved or removed, or a queue that
-// overflowed, drops the listings concerned.
-//
-// Known directories. Installing a file looks up its not-yet-existing path
-// several times (the in-use check, the overwrite check, the stream), and
-// each stat() walks every component in the kernel. So the map also keeps
-// host directory paths that it has walked itself, component by component
-// with lstat(), every directory on the way watched: such a path leads to the
-// same directory until an entry on the way is removed, renamed or replaced,
-// or a directory on the way goes, and each of those queues a notice that
-// forgets the path and everything below it. A new name in a known directory
-// is then looked up without any system call but the read of the notices,
-// and an existing one with a single stat(). A path through a symbolic link
-// is never known (the link's target is not watched): it is looked up the
-// ordinary way. What the notices cannot tell, and the map therefore does not
-// notice, is a file system mounted over a directory on the way, or one made
-// unreadable by a change of permissions; the system calls that follow a
-// lookup then fail with their own errors. Where inotify cannot be had (no
+// overflowed, drops the listings concerned. Where inotify cannot be had (no
 // instance, or over the watch limit) a listing is checked against its
 // directory's mtime instead and read again when it changed; a listing taken
 // within a second of its directory's last change is then checked again on a
 // miss (file systems stamp mtime with a coarse clock). A child made by
 // fork() shares its parent's inotify instance, so it starts afresh with one
 // of its own rather than read notices meant for the parent.
+//
+// Known directories. Installing a file looks up its not-yet-existing path
+// several times (the in-use check, the overwrite check, the stream), and
+// each stat() walks every component in the kernel. So the map also keeps
+// host directory paths that it has walked itself, component by component
+// (each opened without following links, and watched): such a path leads to
+// the same directory until an entry on the way is removed, renamed or
+// replaced, or a directory on the way goes, and each of those queues a
+// notice that forgets the path and everything below it. A new name in a
+// known directory is then looked up without any system call but the read
+// of the notices, and an existing one with a single stat(); the last name
+// found absent, and the last path found a known directory, are answered
+// again without a look until the next notice. A path through a symbolic
+// link, or through a directory that could not be watched, is never known
+// (what lies behind is not watched): it is looked up the ordinary way. What
+// the notices cannot tell, and the map therefore does not notice, is a file
+// system mounted over a directory on the way, or one made unreadable by a
+// change of permissions; the system calls that follow a lookup then fail
+// with their own errors.
 // bench/paths_bench.cpp measures lookups and filling a directory.
 //
 // Host side (ToWindows): a host path under a mapped drive is seen through
