@@ -324,10 +324,7 @@ void PathMap::CatchUpWithNotices() {
   if (!watcher_) return;
   if (!watcher_->Usable()) {
     // A child of fork(): the instance is its parent's. Start afresh.
-    ForgetAnswers();
-    listings_.clear();
-    known_.clear();
-    known_paths_.clear();
+    ClearCache();
     watcher_ = std::make_unique<Watcher>();
     return;
   }
@@ -369,10 +366,9 @@ PathMap::Listing* PathMap::CachedListing(const fs::path& dir, bool force_rescan,
     return it->second.get();
   if (scanned) *scanned = true;
   DropListing(id);
-  if (listings_.size() >= kMaxCachedListings || (watcher_ && watcher_->Watches() >= kMaxWatches)) ClearCache();
+  StartAfreshWhenFull();
 
   auto listing = std::make_unique<Listing>();
-  if (!watcher_) watcher_ = std::make_unique<Watcher>();
   // Watched before it is read, so that no change falls between the two.
   listing->wd = watcher_->Watch(dir, id);
   listing->mtime = st.st_mtim;
@@ -647,10 +643,7 @@ const PathMap::Known* PathMap::Learn(std::string_view dir) {
       dir.find("//") != std::string_view::npos || dir.find("/./") != std::string_view::npos ||
       dir.find("/../") != std::string_view::npos || dir.ends_with("/.") || dir.ends_with("/.."))
     return nullptr;
-  if (!watcher_ || known_.size() >= kMaxCachedListings || watcher_->Watches() >= kMaxWatches) {
-    if (watcher_) ClearCache();
-    watcher_ = std::make_unique<Watcher>();
-  }
+  StartAfreshWhenFull();
   if (!watcher_->Usable()) return nullptr;
 
   // Each directory on the way is opened without following links, so that
@@ -743,6 +736,13 @@ bool PathMap::IsKnownDirectory(std::string_view win_path) {
 void PathMap::ForgetAnswers() const {
   last_absent_.reset();
   last_known_dir_.reset();
+}
+
+void PathMap::StartAfreshWhenFull() {
+  if (listings_.size() >= kMaxCachedListings || known_.size() >= kMaxCachedListings ||
+      (watcher_ && watcher_->Watches() >= kMaxWatches))
+    ClearCache();
+  if (!watcher_) watcher_ = std::make_unique<Watcher>();
 }
 
 void PathMap::ClearCache() {

@@ -179,6 +179,9 @@ class PathMap {
   // `scanned` tells whether it was read by this call.
   Listing* CachedListing(const std::filesystem::path& dir, bool force_rescan, bool* scanned = nullptr,
                          const struct ::stat* dir_stat = nullptr);
+  // Starts the caches afresh when a process walking a whole disk has filled
+  // them; makes sure there is a watcher.
+  void StartAfreshWhenFull();
   // Applies the queued change notices to the listings and known
   // directories.
   void CatchUpWithNotices();
