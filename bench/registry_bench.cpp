@@ -146,37 +146,38 @@ constexpr const char* kFilesKey = "Software\\Fennick Software\\Qry\\Files";
 std::string FileName(int64_t n) { return "File" + std::to_string(n); }
 RegValue FilePath(int64_t n) { return RegValue::String("C:\\Program Files\\Qry\\file" + std::to_string(n)); }
 
-void BM_QueryValue(benchmark::State& state) {
-  const fs::path prefix = MakePrefix("query", 0);
-  {
-    RegistryStore store(prefix);
-    store.QueryValue(RootKey::LocalMachine, kNtVersion, "CurrentVersion");
-    for (auto _ : state) benchmark::DoNotOptimize(store.QueryValue(RootKey::LocalMachine, kNtVersion, "CurrentVersion"));
-  }
-  fs::remove_all(prefix);
-}
-BENCHMARK(BM_QueryValue);
-
-void BM_KeyExists(benchmark::State& state) {
-  const fs::path prefix = MakePrefix("exists", 0);
-  {
-    RegistryStore store(prefix);
-    store.KeyExists(RootKey::LocalMachine, kNtVersion);
-    for (auto _ : state) benchmark::DoNotOptimize(store.KeyExists(RootKey::LocalMachine, kNtVersion));
-  }
-  fs::remove_all(prefix);
-}
-BENCHMARK(BM_KeyExists);
-
-void BM_SetValue(benchmark::State& state) {
-  const fs::path prefix = MakePrefix("set", 0);
+// Runs `op(store, n)` once per iteration on one store whose hives are read
+// and current before the timing starts.
+template <class Op>
+void OnOneStore(benchmark::State& state, const std::string& tag, Op op) {
+  const fs::path prefix = MakePrefix(tag, 0);
   {
     RegistryStore store(prefix);
     store.KeyExists(RootKey::LocalMachine, kNtVersion);
     int64_t n = 0;
-    for (auto _ : state) store.SetValue(RootKey::LocalMachine, kFilesKey, FileName(n), FilePath(n)), ++n;
+    for (auto _ : state) op(store, n++);
   }
   fs::remove_all(prefix);
+}
+
+void BM_QueryValue(benchmark::State& state) {
+  OnOneStore(state, "query", [](RegistryStore& store, int64_t) {
+    benchmark::DoNotOptimize(store.QueryValue(RootKey::LocalMachine, kNtVersion, "CurrentVersion"));
+  });
+}
+BENCHMARK(BM_QueryValue);
+
+void BM_KeyExists(benchmark::State& state) {
+  OnOneStore(state, "exists", [](RegistryStore& store, int64_t) {
+    benchmark::DoNotOptimize(store.KeyExists(RootKey::LocalMachine, kNtVersion));
+  });
+}
+BENCHMARK(BM_KeyExists);
+
+void BM_SetValue(benchmark::State& state) {
+  OnOneStore(state, "set", [](RegistryStore& store, int64_t n) {
+    store.SetValue(RootKey::LocalMachine, kFilesKey, FileName(n), FilePath(n));
+  });
 }
 BENCHMARK(BM_SetValue)->Iterations(10000);
 
