@@ -48,6 +48,7 @@ SelfExtractInfo SelfExtractInfo::Decode(const std::array<uint8_t, kSize>& b) {
 }
 
 bool SelfExtractInfo::LayoutFits(int64_t file_size) const {
+  if (file_size < kSize) return false;  // no room for the block itself (and no overflow below)
   const int64_t data_end = file_size - kSize;
   const bool setup1_ok = setup1_start > 0 && setup1_start <= setup1_end && setup1_end < data_end;
   const bool files1_ok =

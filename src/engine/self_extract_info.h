@@ -44,7 +44,8 @@ struct SelfExtractInfo {
   bool HasFiles1() const { return files1_start != 0 || files1_end != 0; }
   // For a self-extracting block at the end of a file of `file_size` bytes:
   // setup.1 (and files.1, when there is one) lie after the loading program,
-  // in that order, wholly before the block.
+  // in that order, wholly before the block. A file too small for the block
+  // fits nothing.
   bool LayoutFits(int64_t file_size) const;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -68,6 +69,13 @@ TEST_F(BuildDistributionTest, WithoutFilesTheSelfExtractingBlockHasNoFiles1) {
   EXPECT_EQ(info.files1_end, 0);
   EXPECT_FALSE(platform::FileExists("C:\\out\\files.1"));
   EXPECT_FALSE(platform::FileExists("C:\\out\\filelist.lst"));
+
+  // The layout fits the file it came from and nothing shorter, down to a
+  // size that is no size at all.
+  EXPECT_TRUE(info.LayoutFits(static_cast<int64_t>(exe.size())));
+  for (const int64_t size : {info.setup1_end + int64_t{SelfExtractInfo::kSize}, int64_t{SelfExtractInfo::kSize} - 1,
+                             int64_t{0}, std::numeric_limits<int64_t>::min()})
+    EXPECT_FALSE(info.LayoutFits(size)) << size;
 }
 
 TEST_F(BuildDistributionTest, NotSelfExtractingSetupExeIsTheLoaderAndItsBlock) {
