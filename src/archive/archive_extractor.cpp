@@ -111,7 +111,7 @@ void ArchiveExtractor::Test(int index) {
   c_.dest_file_ = &out;
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;
   if (start < 0) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
-  in_pos_ = c_.input_->Seek(start, soBeginning);
+  in_pos_ = start;
   const bool ended = Inflate(rec, out);
   c_.stats_.FileDone = true;
   c_.FireStatus();
@@ -216,7 +216,7 @@ bool ArchiveExtractor::InflateInto(const TFileHeaderRec& rec, const std::string&
   c_.dest_file_ = out.get();
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;
   if (start < 0) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
-  in_pos_ = c_.input_->Seek(start, soBeginning);
+  in_pos_ = start;
   const bool ended = Inflate(rec, *out);
   c_.dest_file_ = nullptr;
   size = out->Size();
@@ -235,7 +235,23 @@ int64_t ArchiveExtractor::Refill(const TFileHeaderRec& rec) {
     want = std::clamp<int64_t>(end - in_pos_, 0, kInBlock);
   }
   if (want == 0) return 0;
-  const int64_t n = std::max<int64_t>(c_.input_->Read(in_.get(), want), 0);
+  TWnmrCompress::InputWindow& w = c_.input_window_;
+  if (in_pos_ < w.start || in_pos_ >= w.start + w.size) {
+    if (!w.bytes) w.bytes = std::make_unique_for_overwrite<uint8_t[]>(TWnmrCompress::kInputWindow);
+    w.size = 0;
+    if (c_.input_->Seek(in_pos_, soBeginning) != in_pos_) return 0;
+    w.start = in_pos_;
+    while (w.size < TWnmrCompress::kInputWindow) {
+      const int64_t n = c_.input_->Read(w.bytes.get() + w.size, TWnmrCompress::kInputWindow - w.size);
+      if (n <= 0) break;
+      w.size += n;
+    }
+  }
+  // Copied out: the window is the archive's, and the handlers called while
+  // this member is inflated may use the archive for other members.
+  const int64_t n = std::min(want, w.start + w.size - in_pos_);
+  if (n <= 0) return 0;
+  std::memcpy(in_.get(), w.bytes.get() + (in_pos_ - w.start), static_cast<size_t>(n));
   in_pos_ += n;
   return n;
 }

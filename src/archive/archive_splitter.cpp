@@ -38,7 +38,7 @@ void ArchiveSplitter::Run(const std::string& dest_dir, const std::string& disk_f
     TWnmrCompress& c;
     ~Unload() {
       c.headers_loaded_ = false;
-      c.input_.reset();
+      c.SetInput(nullptr);
     }
   } unload{c_};
 
@@ -48,7 +48,7 @@ void ArchiveSplitter::Run(const std::string& dest_dir, const std::string& disk_f
   c_.ResetTotals();
 
   try {
-    c_.input_ = std::make_unique<TFileStream>(c_.compressed_file_, fmOpenRead | fmShareDenyNone);
+    c_.SetInput(std::make_unique<TFileStream>(c_.compressed_file_, fmOpenRead | fmShareDenyNone));
   } catch (const Exception&) {
     throw EWnmrCompress(archive_msg::kCannotOpenArchive, c_.compressed_file_);
   }

@@ -246,11 +246,16 @@ void TWnmrCompress::OpenInputDisk(int disk) {
     compressed_file_ = name;
     return;
   }
-  input_.reset();
-  input_ = OpenDiskFile(compressed_file_, disk, headers_->Spanned, fmOpenRead | fmShareDenyNone);
+  SetInput(nullptr);
+  SetInput(OpenDiskFile(compressed_file_, disk, headers_->Spanned, fmOpenRead | fmShareDenyNone));
 }
 
-void TWnmrCompress::CloseArchive() { input_.reset(); }
+void TWnmrCompress::SetInput(std::unique_ptr<TFileStream> input) {
+  input_ = std::move(input);
+  input_window_.size = 0;
+}
+
+void TWnmrCompress::CloseArchive() { SetInput(nullptr); }
 
 std::unique_ptr<TStream> TWnmrCompress::CreateOutput(const std::string& path) {
   return std::make_unique<TFileStream>(path, fmCreate);

@@ -195,6 +195,8 @@ class TWnmrCompress : public TComponent {
   // The same for reading the archive itself: into input_, CompressedFile
   // updated.
   void OpenInputDisk(int disk);
+  // Puts `input` in place of input_ (null: none), and empties the window.
+  void SetInput(std::unique_ptr<TFileStream> input);
   // "dir\name", or `name` alone when `dir` is empty.
   static std::string JoinPath(const std::string& dir, const std::string& name);
 
@@ -222,7 +224,17 @@ class TWnmrCompress : public TComponent {
   int64_t total_bytes_done_ = 0;
   int64_t total_file_size_ = 0;
   int64_t total_compressed_ = 0;
-  std::unique_ptr<TFileStream> input_;
+  std::unique_ptr<TFileStream> input_;  // changed through SetInput only
+  // The bytes of input_ read last, from `start` on. A read for a member
+  // takes a whole block, so that the members behind it (a few hundred bytes
+  // each, as a rule) come out of the same read, across Extract calls.
+  struct InputWindow {
+    std::unique_ptr<uint8_t[]> bytes;  // kInputWindow bytes, once needed
+    int64_t start = 0;
+    int64_t size = 0;
+  };
+  static constexpr int64_t kInputWindow = 65536;
+  InputWindow input_window_;
   TStream* dest_file_ = nullptr;
 
   // What Compress knows about the archive it last wrote, so that the next

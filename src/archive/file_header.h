@@ -46,6 +46,8 @@ class TFileHeader : public TObject {
   // Reads 176 bytes at the stream's position; a short read fails with the
   // "corrupt" message and leaves the header unchanged.
   void ReadFromStream(TStream& stream);
+  // Takes the header from its 176 bytes as stored.
+  void Decode(const TFileHeaderRec::Bytes& bytes);
   // Writes the 176 bytes at the stream's position; a short write fails with
   // "Could not write the file headers for the compressed file".
   void WriteToStream(TStream& stream) const;

@@ -245,6 +245,14 @@ TEST_F(ExtractTest, MembersExtractedOneByOneReadTheArchiveTheNameLeadsToNow) {
   test::WriteHostFile(Host("a.arc"), archive);
   Extract(*c, {"src/two.txt"});
   EXPECT_EQ(Get("out/two.txt"), two);
+  // Damaged in place after one's data was read: the damage is seen (what
+  // an earlier read of the file held is not used again).
+  TlzhFileStats stats;
+  c->GetFileStats(0, stats);
+  Bytes damaged = Get("a.arc");
+  damaged[static_cast<size_t>(stats.Header.FirstBytePos + stats.Header.CompressedSize / 2)] ^= 0x55;
+  test::WriteHostFile(Host("a.arc"), damaged);
+  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/one.txt"}); }), "error");
   // Gone: the disk is missing, whatever the file kept open still holds.
   std::filesystem::remove(Host("a.arc"));
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/three.txt"}); }), "Could not open the correct disk file 1");

@@ -131,26 +131,30 @@ TEST(FileHeaderRec, DamagedLengthBytesReadNoFurtherThanTheCapacity) {
 }
 
 TEST(FileHeaders, ReadsAnUnspannedArchiveAndItsCopyAtAnOffset) {
-  std::vector<uint8_t> archive = UnspannedArchive({"a.txt", "b.dll", "c.hlp"}, 40);
-  auto raw = ParseRawArchive(archive);
-  ASSERT_EQ(raw.file_count, 3);
-  EXPECT_EQ(raw.header_at, (std::vector<size_t>{5, 5 + 176 + 40, 5 + 2 * (176 + 40)}));
+  // Small members put many headers into one read of the file; large ones
+  // (more than a read's worth) put each header into a read of its own.
+  for (const int data : {40, 70000}) {
+    std::vector<uint8_t> archive = UnspannedArchive({"a.txt", "b.dll", "c.hlp"}, data);
+    auto raw = ParseRawArchive(archive);
+    ASSERT_EQ(raw.file_count, 3);
+    EXPECT_EQ(raw.header_at, (std::vector<size_t>{5, 5 + 176 + size_t(data), 5 + 2 * (176 + size_t(data))}));
 
-  std::vector<uint8_t> host(1000 + archive.size(), 0xEE);
-  std::copy(archive.begin(), archive.end(), host.begin() + 1000);
-  for (int64_t offset : {0, 1000}) {
-    TMemoryStream s(offset == 0 ? archive : host);
-    TFileHeaders list;
-    list.ReadFromStream(s, offset);
-    ASSERT_EQ(list.Count(), 3) << "offset " << offset;
-    EXPECT_FALSE(list.Spanned);
-    for (int i = 0; i < 3; ++i) {
-      const TFileHeader& h = list.GetFileHeaders(i);
-      EXPECT_TRUE(h.FromArchive);
-      // Positions are relative to the archive, unchanged by the offset.
-      EXPECT_EQ(static_cast<size_t>(h.Rec.FirstBytePos), raw.header_at[static_cast<size_t>(i)] + 176);
-      EXPECT_EQ(h.Rec.FileName, raw.headers[static_cast<size_t>(i)].file_name);
-      EXPECT_EQ(h.Rec.FileID, 10 + i);
+    std::vector<uint8_t> host(1000 + archive.size(), 0xEE);
+    std::copy(archive.begin(), archive.end(), host.begin() + 1000);
+    for (int64_t offset : {0, 1000}) {
+      TMemoryStream s(offset == 0 ? archive : host);
+      TFileHeaders list;
+      list.ReadFromStream(s, offset);
+      ASSERT_EQ(list.Count(), 3) << "offset " << offset << ", members of " << data;
+      EXPECT_FALSE(list.Spanned);
+      for (int i = 0; i < 3; ++i) {
+        const TFileHeader& h = list.GetFileHeaders(i);
+        EXPECT_TRUE(h.FromArchive);
+        // Positions are relative to the archive, unchanged by the offset.
+        EXPECT_EQ(static_cast<size_t>(h.Rec.FirstBytePos), raw.header_at[static_cast<size_t>(i)] + 176);
+        EXPECT_EQ(h.Rec.FileName, raw.headers[static_cast<size_t>(i)].file_name);
+        EXPECT_EQ(h.Rec.FileID, 10 + i);
+      }
     }
   }
 }

@@ -155,6 +155,27 @@ TEST_F(PathsTest, KeepsCachedListingsInStepWithOtherProcesses) {
   EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
 }
 
+// A program that stops watching (the loading program, while it waits) must
+// still see what others change: its listings are then checked against their
+// directory's time, and no path is trusted as known.
+TEST_F(PathsTest, AfterStopWatchingChangesAreStillSeen) {
+  const fs::path d = C() / "kept";
+  fs::create_directories(d);
+  std::ofstream(d / "old.txt") << "x";
+  ASSERT_TRUE(Paths().IsKnownDirectory("C:\\kept"));
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
+
+  Paths().StopWatching();
+  EXPECT_FALSE(Paths().WatchesDirectories());
+  EXPECT_FALSE(Paths().IsKnownDirectory("C:\\kept"));
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "NEW.TXT");
+  InChild([&] { std::ofstream(d / "New.Txt") << "x"; });
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\NEW.TXT"), d / "New.Txt");
+  InChild([&] { fs::rename(d / "old.txt", d / "Renamed.txt"); });
+  EXPECT_EQ(Paths().ToHost("C:\\KEPT\\RENAMED.TXT"), d / "Renamed.txt");
+  EXPECT_FALSE(FileExists("C:\\kept\\old.txt"));
+}
+
 // A directory that lookups have walked is trusted without a stat() of its
 // path until a notice says that something on the way changed: each change
 // below, made by another process, must be seen at once, whichever directory

@@ -12,6 +12,7 @@
 #include <climits>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/win/file_time.h"
@@ -100,10 +101,25 @@ constexpr uint32_t kWatchedEvents =
 // The inotify instance of one process, and which listing each watch feeds.
 class PathMap::Watcher {
  public:
-  Watcher()
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), forks_(ForkCount()) {}
+  // `watch` false: a watcher that never watches (listings checked by mtime).
+  explicit Watcher(bool watch = true)
+      : fd_(watch ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1), forks_(ForkCount()) {}
   ~Watcher() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    // Closing an instance that holds watches waits in the kernel until the
+    // watches are retired, a grace period of several milliseconds, and it
+    // does so on every way out of the program too. Nothing needs that wait,
+    // so a thread of its own pays it while the program goes on (at exit,
+    // with the registry's last write). A child of fork() only lets go of its
+    // parent's instance, which costs nothing.
+    if (Usable() && !dirs_.empty()) {
+      try {
+        std::thread([fd = fd_] { ::close(fd); }).detach();
+        return;
+      } catch (const std::system_error&) {
+      }
+    }
+    ::close(fd_);
   }
   Watcher(const Watcher&) = delete;
   Watcher& operator=(const Watcher&) = delete;
@@ -322,7 +338,7 @@ void PathMap::DropListing(const DirId& id) {
 
 void PathMap::CatchUpWithNotices() {
   if (!watcher_) return;
-  if (!watcher_->Usable()) {
+  if (!watcher_->Usable() && !stopped_watching_) {
     // A child of fork(): the instance is its parent's. Start afresh.
     ClearCache();
     watcher_ = std::make_unique<Watcher>();
@@ -742,7 +758,7 @@ void PathMap::StartAfreshWhenFull() {
   if (listings_.size() >= kMaxCachedListings || known_.size() >= kMaxCachedListings ||
       (watcher_ && watcher_->Watches() >= kMaxWatches))
     ClearCache();
-  if (!watcher_) watcher_ = std::make_unique<Watcher>();
+  if (!watcher_) watcher_ = std::make_unique<Watcher>(!stopped_watching_);
 }
 
 void PathMap::ClearCache() {
@@ -753,8 +769,13 @@ void PathMap::ClearCache() {
   watcher_.reset();  // closing the instance drops every watch at once
 }
 
+void PathMap::StopWatching() {
+  ClearCache();
+  stopped_watching_ = true;
+}
+
 bool PathMap::WatchesDirectories() {
-  if (!watcher_) watcher_ = std::make_unique<Watcher>();
+  if (!watcher_) watcher_ = std::make_unique<Watcher>(!stopped_watching_);
   return watcher_->Usable();
 }
 

@@ -159,6 +159,11 @@ class PathMap {
   void ClearCache();
   // Whether listings are kept in step by change notices (false: by mtime).
   bool WatchesDirectories();
+  // From now on, no directory is watched: listings are checked by mtime and
+  // no path is known. For a program that has done its lookups and only
+  // waits (the loading program, while the install program runs), so that
+  // it holds no watches that the kernel must retire when it ends.
+  void StopWatching();
 
  private:
   struct Listing;
@@ -221,6 +226,7 @@ class PathMap {
   std::map<std::string, Known, std::less<>> known_;
   std::unordered_multimap<DirId, std::string, DirIdHash> known_paths_;
   std::unique_ptr<Watcher> watcher_;  // null until the first listing
+  bool stopped_watching_ = false;
   // The last lookup that found a name absent from a known directory, and
   // the last path found a known directory. An installation asks about a
   // file it is about to make, and about its directory, several times over

@@ -140,6 +140,9 @@ int Run(const std::vector<std::string>& args) {
     if (!process)
       throw LoaderError("Cannot start the install program " + program + ": " +
                         platform::FormatMessage(platform::GetLastError()));
+    // Nothing is looked up while the install program runs: the watches go
+    // now, and the kernel retires them meanwhile rather than at our end.
+    platform::Machine::Current().Paths().StopWatching();
     process->Wait();
     status = static_cast<int>(process->ExitCode());
   } catch (...) {
