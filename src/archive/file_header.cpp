@@ -52,13 +52,6 @@ class WindowReader {
   size_t size_ = 0;
 };
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 }  // namespace
 
 std::string_view PathOfLine(std::string_view line) { return line.substr(0, line.find(';')); }
@@ -106,7 +99,7 @@ TFileHeader& TFileHeaders::GetFileHeaders(int index) const {
 
 void TFileHeaders::Add(std::unique_ptr<TFileHeader> header) {
   if (!header || IsBlank(header->Rec.FileName)) throw EWnmrCompress(archive_msg::kInvalidHeader);
-  if (index_built_) index_.try_emplace(UpperAscii(header->Rec.FileName), Count());
+  if (index_built_) index_.try_emplace(header->Rec.FileName, Count());
   items_.push_back(std::move(header));
 }
 
@@ -129,10 +122,10 @@ void TFileHeaders::AddFiles(const TStrings& files, bool append) {
 int TFileHeaders::IndexOf(std::string_view name) const {
   if (!index_built_) {
     index_.clear();
-    for (int i = 0; i < Count(); ++i) index_.try_emplace(UpperAscii(items_[static_cast<size_t>(i)]->Rec.FileName), i);
+    for (int i = 0; i < Count(); ++i) index_.try_emplace(items_[static_cast<size_t>(i)]->Rec.FileName, i);
     index_built_ = true;
   }
-  auto it = index_.find(UpperAscii(PathOfLine(name)));
+  auto it = index_.find(PathOfLine(name));
   return it == index_.end() ? -1 : it->second;
 }
 

@@ -19,6 +19,7 @@
 
 #include "archive/file_header_rec.h"
 #include "platform/rtl/persistent.h"
+#include "platform/rtl/typeinfo.h"
 
 namespace wenmoor {
 
@@ -97,7 +98,7 @@ class TFileHeaders : public TObject {
   // Upper-cased FileName -> first index with that name; built on the first
   // lookup and kept up to date by Add, so that finding each of n members
   // does not cost n^2 comparisons.
-  mutable std::unordered_map<std::string, int> index_;
+  mutable std::unordered_map<std::string, int, TextHash, TextEqual> index_;  // by FileName as stored
   mutable bool index_built_ = false;
 };
 
