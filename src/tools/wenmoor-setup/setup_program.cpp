@@ -81,6 +81,10 @@ int RunSetupProgram(const std::vector<std::string>& args, const std::string* scr
         break;
     }
     int status = ExitStatusOf(install->Result());
+    // The run is over, and with it the lookups that the kept directories
+    // answer; the kernel retires the watches while the script is freed,
+    // instead of holding up the program's exit.
+    platform::Machine::Current().Paths().StopWatching();
     form.reset();
     return status;
   } catch (const std::exception& e) {
