@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,10 +143,17 @@ class PathMap::Watcher {
   template <class F>
   bool Drain(F&& on_change) {
     if (!Usable() || dirs_.empty()) return true;
+    // Asked first, because the answer is mostly "nothing" and asking is
+    // cheaper than a read that finds nothing.
+    int queued = 0;
+    if (::ioctl(fd_, FIONREAD, &queued) == 0 && queued == 0) return true;
     alignas(struct inotify_event) char buffer[16384];
+    constexpr ssize_t kLargestEvent = sizeof(struct inotify_event) + NAME_MAX + 1;
     bool complete = true;
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    for (ssize_t n = sizeof buffer; n > static_cast<ssize_t>(sizeof buffer) - kLargestEvent;) {
+      // A read takes every notice queued when it is made, as far as they
+      // fit: one that leaves room for more has emptied the queue.
+      n = ::read(fd_, buffer, sizeof buffer);
       if (n <= 0) break;  // EAGAIN: nothing more queued
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
