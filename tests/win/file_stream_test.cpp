@@ -2,6 +2,9 @@
 // library raises them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/win/file_stream.h"
@@ -38,6 +41,70 @@ TEST_F(FileStreamTest, CreateWriteReadSeek) {
   EXPECT_EQ(in.Write("x", 1), 0);  // opened for reading only
   EXPECT_EQ(in.Seek(-1, soBeginning), -1);
   EXPECT_EQ(GetLastError(), platform::ERROR_NEGATIVE_SEEK);
+}
+
+// A reader keeps an archive open between uses while its name still leads to
+// the same, unchanged file. Once a full look has found that, later looks
+// may be at the open file alone, as long as the change notices say that the
+// name leads where it did; each change below must still be seen.
+TEST_F(FileStreamTest, StillNamedBySeesEveryChangeOfTheNameOrTheFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = prefix_.DriveC() / "arc", real = prefix_.DriveC() / "real";
+  const auto put = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+  const struct {
+    const char* what;
+    bool linked;  // a.bin is a symbolic link to C:\real\t.bin
+    std::function<void()> change;
+    bool still;
+  } cases[] = {
+      {"nothing", false, [] {}, true},
+      {"an entry added beside it", false, [&] { put(dir / "other.bin", "o"); }, true},
+      {"rewritten in place", false, [&] { put(dir / "a.bin", "longer contents"); }, false},
+      // The name is spelled "A.BIN": an entry of that very spelling is what
+      // it names from now on, though a.bin is untouched.
+      {"an entry of the name's own spelling added", false, [&] { put(dir / "A.BIN", "contents"); }, false},
+      {"another file renamed over it", false,
+       [&] {
+         put(dir / "new.bin", "contents");
+         fs::rename(dir / "new.bin", dir / "a.bin");
+       },
+       false},
+      {"removed", false, [&] { fs::remove(dir / "a.bin"); }, false},
+      {"its directory replaced", false,
+       [&] {
+         fs::rename(dir, prefix_.DriveC() / "arc.old");
+         fs::create_directory(dir);
+         put(dir / "a.bin", "contents");
+       },
+       false},
+      {"nothing, through a link", true, [] {}, true},
+      {"the directory the link leads into replaced", true,
+       [&] {
+         fs::rename(real, prefix_.DriveC() / "real.old");
+         fs::create_directory(real);
+         put(real / "t.bin", "contents");
+       },
+       false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    for (const char* d : {"arc", "arc.old", "real", "real.old"}) fs::remove_all(prefix_.DriveC() / d);
+    fs::create_directories(dir);
+    fs::create_directories(real);
+    if (row.linked) {
+      put(real / "t.bin", "contents");
+      fs::create_symlink(real / "t.bin", dir / "a.bin");
+    } else {
+      put(dir / "a.bin", "contents");
+    }
+    // The directory spelled as on disk: a directory is known by its spelling.
+    TFileStream in("C:\\arc\\A.BIN", fmOpenRead | fmShareDenyNone);
+    ASSERT_TRUE(in.StillNamedBy("C:\\arc\\A.BIN"));
+    ASSERT_TRUE(in.StillNamedBy("C:\\arc\\A.BIN"));  // the name known unchanged by now
+    row.change();
+    EXPECT_EQ(in.StillNamedBy("C:\\arc\\A.BIN"), row.still);
+    EXPECT_EQ(in.StillNamedBy("C:\\arc\\A.BIN"), row.still);
+  }
 }
 
 TEST_F(FileStreamTest, CreateTruncatesAndOpenWriteDoesNot) {

@@ -99,11 +99,30 @@ bool TFileStream::SetFileDate(TDateTime local_time) {
   return false;
 }
 
+bool TFileStream::Unchanged(const struct stat& now) const {
+  return now.st_dev == opened_.st_dev && now.st_ino == opened_.st_ino && now.st_size == opened_.st_size &&
+         SameTime(now.st_mtim, opened_.st_mtim) && SameTime(now.st_ctim, opened_.st_ctim);
+}
+
 bool TFileStream::StillNamedBy(std::string_view win_path) const {
-  std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
+  platform::PathMap& paths = Machine::Current().Paths();
+  // Taken before the look below, so that a change in between shows at the
+  // next call.
+  const std::optional<platform::PathMap::NameStamp> stamp = paths.StampOf(win_path);
+  if (stamp && named_ && named_->stamp == *stamp && named_->win_path == win_path) {
+    struct stat now {};
+    return ::fstat(fd_, &now) == 0 && Unchanged(now);
+  }
+  named_.reset();
+  std::optional<platform::PathMap::HostLookup> found = paths.LookUp(win_path);
   const std::optional<struct stat> now = found ? found->Status() : std::nullopt;
-  return now && now->st_dev == opened_.st_dev && now->st_ino == opened_.st_ino && now->st_size == opened_.st_size &&
-         SameTime(now->st_mtim, opened_.st_mtim) && SameTime(now->st_ctim, opened_.st_ctim);
+  if (!now || !Unchanged(*now)) return false;
+  // A symbolic link may come to lead elsewhere without a notice in its
+  // directory: its name is looked at in full every time.
+  struct stat entry {};
+  if (stamp && ::lstat(found->path.c_str(), &entry) == 0 && !S_ISLNK(entry.st_mode))
+    named_ = Named{std::string(win_path), *stamp};
+  return true;
 }
 
 TFileStream::~TFileStream() {

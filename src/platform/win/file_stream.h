@@ -25,11 +25,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/rtl/stream.h"
 #include "platform/win/file_time.h"
+#include "platform/win/paths.h"
 
 namespace wenmoor {
 
@@ -66,6 +68,8 @@ class TFileStream : public TStream {
   // Whether `win_path` still names the file this stream opened, unchanged
   // since (same file, size and times): one look at the path, so that a
   // reader may keep a file open between uses instead of opening it again.
+  // While the change notices say that the name has led to the same entry
+  // since the last look, the look is at the open file alone.
   bool StillNamedBy(std::string_view win_path) const;
   // Sets the file's last-write time (local time, as SetFileDate does)
   // through the open file; false with the last error on failure.
@@ -75,6 +79,14 @@ class TFileStream : public TStream {
   std::string file_name_;
   int fd_ = -1;
   struct stat opened_ {};  // the file as it was when opened
+  // The name that StillNamedBy last found leading to this file, and where
+  // it led then.
+  struct Named {
+    std::string win_path;
+    platform::PathMap::NameStamp stamp;
+  };
+  mutable std::optional<Named> named_;
+  bool Unchanged(const struct stat& now) const;
   uint64_t open_id_ = 0;  // entry in the table of this process's open files
 };
 

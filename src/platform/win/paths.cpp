@@ -354,6 +354,7 @@ void PathMap::CatchUpWithNotices() {
   }
   const bool complete = watcher_->Drain([this](const DirId& id, const struct inotify_event& event) {
     ForgetAnswers();
+    last_notice_[id] = ++notice_serial_;
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
       DropListing(id);
       ForgetKnownThrough(id, std::nullopt);
@@ -757,6 +758,20 @@ bool PathMap::IsKnownDirectory(std::string_view win_path) {
   return true;
 }
 
+std::optional<PathMap::NameStamp> PathMap::StampOf(std::string_view win_path) {
+  CatchUpWithNotices();
+  const std::optional<WinPath> p = Parse(win_path);
+  if (!p || p->components.empty()) return std::nullopt;
+  const fs::path* root = FindDrive(p->drive);
+  if (!root) return std::nullopt;
+  size_t parent_end = 0;
+  const std::string spelled = Spell(*root, p->components, &parent_end);
+  const Known* known = Learn(std::string_view(spelled).substr(0, parent_end));
+  if (!known) return std::nullopt;
+  const auto it = last_notice_.find(known->id);
+  return NameStamp{known->id.dev, known->id.ino, it == last_notice_.end() ? fresh_since_ : it->second};
+}
+
 void PathMap::ForgetAnswers() const {
   last_absent_.reset();
   last_known_dir_.reset();
@@ -764,13 +779,15 @@ void PathMap::ForgetAnswers() const {
 
 void PathMap::StartAfreshWhenFull() {
   if (listings_.size() >= kMaxCachedListings || known_.size() >= kMaxCachedListings ||
-      (watcher_ && watcher_->Watches() >= kMaxWatches))
+      last_notice_.size() >= kMaxWatches || (watcher_ && watcher_->Watches() >= kMaxWatches))
     ClearCache();
   if (!watcher_) watcher_ = std::make_unique<Watcher>(!stopped_watching_);
 }
 
 void PathMap::ClearCache() {
   ForgetAnswers();
+  last_notice_.clear();
+  fresh_since_ = ++notice_serial_;
   listings_.clear();
   known_.clear();
   known_paths_.clear();

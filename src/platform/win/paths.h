@@ -154,6 +154,21 @@ class PathMap {
   // DirectoryExists to be sure.
   bool IsKnownDirectory(std::string_view win_path);
 
+  // Where a name leads, as far as the change notices tell: two equal stamps
+  // of one path, taken at two moments, mean that its directory was reached
+  // the same way both times and that no entry of that directory was added,
+  // removed or renamed in between, so that the name led to the same entry
+  // throughout (what that entry holds, or where it leads if it is a
+  // symbolic link, the notices do not tell). Costs no system call but the
+  // read of the notices. nullopt when the path's directory is not a known
+  // one.
+  struct NameStamp {
+    uint64_t dir_dev = 0, dir_ino = 0;
+    uint64_t notices = 0;  // the serial of the directory's last notice
+    bool operator==(const NameStamp&) const = default;
+  };
+  std::optional<NameStamp> StampOf(std::string_view win_path);
+
   // Forgets every cached directory listing and known directory (the cache
   // notices changes by itself; this is for tests and benchmarks).
   void ClearCache();
@@ -227,6 +242,11 @@ class PathMap {
   std::unordered_multimap<DirId, std::string, DirIdHash> known_paths_;
   std::unique_ptr<Watcher> watcher_;  // null until the first listing
   bool stopped_watching_ = false;
+  // For StampOf: the serial of the last notice about each directory, and
+  // the serial at which the caches last started afresh (what came before
+  // is not known, so a directory without a notice since counts from there).
+  std::unordered_map<DirId, uint64_t, DirIdHash> last_notice_;
+  uint64_t notice_serial_ = 0, fresh_since_ = 0;
   // The last lookup that found a name absent from a known directory, and
   // the last path found a known directory. An installation asks about a
   // file it is about to make, and about its directory, several times over
