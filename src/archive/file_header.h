@@ -95,10 +95,10 @@ class TFileHeaders : public TObject {
 
  private:
   std::vector<std::unique_ptr<TFileHeader>> items_;
-  // Upper-cased FileName -> first index with that name; built on the first
-  // lookup and kept up to date by Add, so that finding each of n members
-  // does not cost n^2 comparisons.
-  mutable std::unordered_map<std::string, int, TextHash, TextEqual> index_;  // by FileName as stored
+  // FileName (without regard to case) -> first index with that name; built
+  // on the first lookup and kept up to date by Add, so that finding each of
+  // n members does not cost n^2 comparisons.
+  mutable std::unordered_map<std::string, int, TextHash, TextEqual> index_;
   mutable bool index_built_ = false;
 };
 

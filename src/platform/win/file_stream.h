@@ -76,6 +76,9 @@ class TFileStream : public TStream {
   bool SetFileDate(TDateTime local_time);
 
  private:
+  // Whether `now` is the file as it was when opened.
+  bool Unchanged(const struct stat& now) const;
+
   std::string file_name_;
   int fd_ = -1;
   struct stat opened_ {};  // the file as it was when opened
@@ -86,7 +89,6 @@ class TFileStream : public TStream {
     platform::PathMap::NameStamp stamp;
   };
   mutable std::optional<Named> named_;
-  bool Unchanged(const struct stat& now) const;
   uint64_t open_id_ = 0;  // entry in the table of this process's open files
 };
 
