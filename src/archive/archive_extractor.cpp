@@ -219,7 +219,7 @@ bool ArchiveExtractor::InflateInto(const TFileHeaderRec& rec, const std::string&
   in_pos_ = start;
   const bool ended = Inflate(rec, *out);
   c_.dest_file_ = nullptr;
-  size = out->Size();
+  size = written_;  // the file was made empty: what it took is its size
   dated_ = false;
   if (auto* file = dynamic_cast<TFileStream*>(out.get());
       file && ended && size == rec.FileSize && IsPlausibleDate(rec.FileDate))
@@ -318,6 +318,7 @@ bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out) {
     --disks_left;
   }
   writer.Flush();
+  written_ = writer.Written();
   return inflater.Ended();
 }
 

@@ -58,6 +58,7 @@ class ArchiveExtractor {
   char head_[4] = {};
   long head_size_ = 0;
   bool dated_ = false;
+  int64_t written_ = 0;  // what the output took of the last member inflated
 };
 
 }  // namespace wenmoor

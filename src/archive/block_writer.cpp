@@ -33,7 +33,9 @@ void BlockWriter::Flush() {
   if (used_ == 0) return;
   const auto want = static_cast<int64_t>(used_);
   used_ = 0;
-  if (out_.Write(buffer_.get(), want) != want) on_short_write_();
+  const int64_t took = out_.Write(buffer_.get(), want);
+  if (took > 0) written_ += took;
+  if (took != want) on_short_write_();
 }
 
 }  // namespace wenmoor

@@ -31,12 +31,15 @@ class BlockWriter {
   uint8_t* Reserve(size_t count);
   void Commit(size_t count) { used_ += count; }
   void Flush();
+  // The bytes the stream took, over all flushes.
+  int64_t Written() const { return written_; }
 
  private:
   TStream& out_;
   std::function<void()> on_short_write_;
   std::unique_ptr<uint8_t[]> buffer_;  // not zeroed first: it is written before it is read
   size_t used_ = 0;
+  int64_t written_ = 0;
 };
 
 }  // namespace wenmoor
