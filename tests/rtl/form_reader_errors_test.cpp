@@ -98,6 +98,11 @@ TEST(FormReaderErrors, RefusesBadValuesWithPlaceAndReason) {
        "Property small is set twice"},
       {"sub-property set twice", WidgetText("Font.Name = 'a'\n    Font.Size = 8\n    font.NAME = 'b'"), 5, 5,
        "Property font.NAME is set twice"},
+      {"the first of two set twice among many",
+       WidgetText("P1 = 1\n    P2 = 1\n    P3 = 1\n    P4 = 1\n    P5 = 1\n    P6 = 1\n    P7 = 1\n    P8 = 1\n"
+                  "    P9 = 1\n    P10 = 1\n    P11 = 1\n    P12 = 1\n    P13 = 1\n    P14 = 1\n    P15 = 1\n"
+                  "    P16 = 1\n    P17 = 1\n    p9 = 2\n    p3 = 2"),
+       20, 5, "Property p9 is set twice"},
       {"setter refuses", WidgetText("Caption = 'refuse'"), 3, 15, "Cannot set Caption: Caption refuse refused"},
       {"bad picture data", WidgetText("Picture.Data = { 00 }"), 3, 20,
        "Cannot set Picture.Data: Bitmap image is not valid"},

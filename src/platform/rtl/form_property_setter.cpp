@@ -14,6 +14,15 @@ namespace {
 // object of a script: sorting pointers to the paths copies none of them.
 const FormProperty* FirstRepeated(const std::vector<FormProperty>& props) {
   if (props.size() < 2) return nullptr;
+  // Most objects set a handful of properties: comparing each with those
+  // before it is cheaper than sorting them.
+  constexpr size_t kCompareAll = 16;
+  if (props.size() <= kCompareAll) {
+    for (size_t i = 1; i < props.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (SameText(props[j].path, props[i].path)) return &props[i];
+    return nullptr;
+  }
   std::vector<const FormProperty*> sorted;
   sorted.reserve(props.size());
   for (const FormProperty& p : props) sorted.push_back(&p);
