@@ -235,23 +235,12 @@ int64_t ArchiveExtractor::Refill(const TFileHeaderRec& rec) {
     want = std::clamp<int64_t>(end - in_pos_, 0, kInBlock);
   }
   if (want == 0) return 0;
-  TWnmrCompress::InputWindow& w = c_.input_window_;
-  if (in_pos_ < w.start || in_pos_ >= w.start + w.size) {
-    if (!w.bytes) w.bytes = std::make_unique_for_overwrite<uint8_t[]>(TWnmrCompress::kInputWindow);
-    w.size = 0;
-    if (c_.input_->Seek(in_pos_, soBeginning) != in_pos_) return 0;
-    w.start = in_pos_;
-    while (w.size < TWnmrCompress::kInputWindow) {
-      const int64_t n = c_.input_->Read(w.bytes.get() + w.size, TWnmrCompress::kInputWindow - w.size);
-      if (n <= 0) break;
-      w.size += n;
-    }
-  }
+  const std::span<const uint8_t> held = c_.input_window_.At(*c_.input_, in_pos_);
   // Copied out: the window is the archive's, and the handlers called while
   // this member is inflated may use the archive for other members.
-  const int64_t n = std::min(want, w.start + w.size - in_pos_);
+  const int64_t n = std::min(want, static_cast<int64_t>(held.size()));
   if (n <= 0) return 0;
-  std::memcpy(in_.get(), w.bytes.get() + (in_pos_ - w.start), static_cast<size_t>(n));
+  std::memcpy(in_.get(), held.data(), static_cast<size_t>(n));
   in_pos_ += n;
   return n;
 }

@@ -252,7 +252,7 @@ void TWnmrCompress::OpenInputDisk(int disk) {
 
 void TWnmrCompress::SetInput(std::unique_ptr<TFileStream> input) {
   input_ = std::move(input);
-  input_window_.size = 0;
+  input_window_.Clear();
 }
 
 void TWnmrCompress::CloseArchive() { SetInput(nullptr); }

@@ -35,6 +35,7 @@
 #include "archive/archive_types.h"
 #include "archive/file_header.h"
 #include "archive/lzh_file_stats.h"
+#include "archive/stream_window.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/strings.h"
 #include "support/file_compare_types.h"
@@ -225,16 +226,9 @@ class TWnmrCompress : public TComponent {
   int64_t total_file_size_ = 0;
   int64_t total_compressed_ = 0;
   std::unique_ptr<TFileStream> input_;  // changed through SetInput only
-  // The bytes of input_ read last, from `start` on. A read for a member
-  // takes a whole block, so that the members behind it (a few hundred bytes
-  // each, as a rule) come out of the same read, across Extract calls.
-  struct InputWindow {
-    std::unique_ptr<uint8_t[]> bytes;  // kInputWindow bytes, once needed
-    int64_t start = 0;
-    int64_t size = 0;
-  };
-  static constexpr int64_t kInputWindow = 65536;
-  InputWindow input_window_;
+  // What was read of input_ last, kept across Extract calls: the members
+  // behind one (a few hundred bytes each, as a rule) come out of its read.
+  StreamWindow input_window_;
   TStream* dest_file_ = nullptr;
 
   // What Compress knows about the archive it last wrote, so that the next

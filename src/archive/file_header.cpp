@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "archive/archive_errors.h"
 #include "archive/overwrite_check.h"
+#include "archive/stream_window.h"
 #include "platform/rtl/stream.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/file_stream.h"
@@ -19,38 +19,6 @@ namespace {
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
-
-// Reads at positions of a stream through a window of the stream's bytes.
-// The headers of an archive lie between its members, mostly a few hundred
-// bytes apart: read one by one, each cost a seek and a read of the file.
-class WindowReader {
- public:
-  explicit WindowReader(TStream& stream) : stream_(stream) {}
-  // Whether all `count` bytes at `pos` could be read.
-  bool ReadAt(int64_t pos, void* out, size_t count) {
-    if (pos < 0) return false;
-    if (pos < start_ || pos - start_ + static_cast<int64_t>(count) > static_cast<int64_t>(size_)) {
-      size_ = 0;
-      start_ = pos;
-      if (stream_.Seek(pos, soBeginning) != pos) return false;
-      while (size_ < kWindow) {
-        const int64_t n = stream_.Read(window_.data() + size_, static_cast<int64_t>(kWindow - size_));
-        if (n <= 0) break;
-        size_ += static_cast<size_t>(n);
-      }
-      if (size_ < count) return false;
-    }
-    std::memcpy(out, window_.data() + (pos - start_), count);
-    return true;
-  }
-
- private:
-  static constexpr size_t kWindow = 64 * 1024;
-  TStream& stream_;
-  std::vector<uint8_t> window_ = std::vector<uint8_t>(kWindow);
-  int64_t start_ = 0;
-  size_t size_ = 0;
-};
 
 }  // namespace
 
@@ -131,16 +99,18 @@ int TFileHeaders::IndexOf(std::string_view name) const {
 
 void TFileHeaders::ReadFromStream(TStream& stream, int64_t offset) {
   Clear();
-  WindowReader reader(stream);
-  uint8_t preamble[TFileHeaderRec::kPreambleSize];
-  if (!reader.ReadAt(offset, preamble, sizeof preamble)) throw EWnmrCompress(archive_msg::kHeaderCount);
-  const int32_t file_count = GetInt32(preamble);
+  StreamWindow window;
+  const std::span<const uint8_t> preamble = window.At(stream, offset, TFileHeaderRec::kPreambleSize);
+  if (preamble.size() < TFileHeaderRec::kPreambleSize) throw EWnmrCompress(archive_msg::kHeaderCount);
+  const int32_t file_count = GetInt32(preamble.data());
   Spanned = preamble[4] != 0;
 
   int64_t pos = offset + TFileHeaderRec::kPreambleSize;
   for (int32_t i = 0; i < file_count; ++i) {
+    const std::span<const uint8_t> stored = window.At(stream, pos, TFileHeaderRec::kSize);
+    if (stored.size() < TFileHeaderRec::kSize) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
     TFileHeaderRec::Bytes bytes;
-    if (!reader.ReadAt(pos, bytes.data(), bytes.size())) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
+    std::memcpy(bytes.data(), stored.data(), bytes.size());
     auto header = std::make_unique<TFileHeader>();
     header->Decode(bytes);
     // Every writer puts the next header at least one header further on.
