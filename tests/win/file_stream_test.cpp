@@ -51,6 +51,12 @@ TEST_F(FileStreamTest, StillNamedBySeesEveryChangeOfTheNameOrTheFile) {
   namespace fs = std::filesystem;
   const fs::path dir = prefix_.DriveC() / "arc", real = prefix_.DriveC() / "real";
   const auto put = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+  // Moves `d` away to "<d>.old" and makes a new `d` holding `file`.
+  const auto replace = [&](const fs::path& d, const char* file) {
+    fs::rename(d, d.string() + ".old");
+    fs::create_directory(d);
+    put(d / file, "contents");
+  };
   const struct {
     const char* what;
     bool linked;  // a.bin is a symbolic link to C:\real\t.bin
@@ -70,21 +76,9 @@ TEST_F(FileStreamTest, StillNamedBySeesEveryChangeOfTheNameOrTheFile) {
        },
        false},
       {"removed", false, [&] { fs::remove(dir / "a.bin"); }, false},
-      {"its directory replaced", false,
-       [&] {
-         fs::rename(dir, prefix_.DriveC() / "arc.old");
-         fs::create_directory(dir);
-         put(dir / "a.bin", "contents");
-       },
-       false},
+      {"its directory replaced", false, [&] { replace(dir, "a.bin"); }, false},
       {"nothing, through a link", true, [] {}, true},
-      {"the directory the link leads into replaced", true,
-       [&] {
-         fs::rename(real, prefix_.DriveC() / "real.old");
-         fs::create_directory(real);
-         put(real / "t.bin", "contents");
-       },
-       false},
+      {"the directory the link leads into replaced", true, [&] { replace(real, "t.bin"); }, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.what);
