@@ -188,7 +188,7 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   TempFile temp(write_to);
 
   int64_t size = 0;
-  const bool ended = InflateInto(rec, temp.Path(), target, size);
+  const bool ended = InflateInto(index, rec, temp.Path(), target, size);
   c_.stats_.FileDone = true;
   c_.FireStatus();
   if (size != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
@@ -205,8 +205,8 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   c_.dest_file_name_.clear();
 }
 
-bool ArchiveExtractor::InflateInto(const TFileHeaderRec& rec, const std::string& temp, const std::string& target,
-                                   int64_t& size) {
+bool ArchiveExtractor::InflateInto(int index, const TFileHeaderRec& rec, const std::string& temp,
+                                   const std::string& target, int64_t& size) {
   std::unique_ptr<TStream> out;
   try {
     out = c_.CreateOutput(temp);
@@ -217,7 +217,8 @@ bool ArchiveExtractor::InflateInto(const TFileHeaderRec& rec, const std::string&
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;
   if (start < 0) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
   in_pos_ = start;
-  const bool ended = Inflate(rec, *out);
+  const std::optional<std::vector<uint8_t>> inflated = c_.Prefetched(index, rec);
+  const bool ended = Inflate(rec, *out, inflated ? &*inflated : nullptr);
   c_.dest_file_ = nullptr;
   size = written_;  // the file was made empty: what it took is its size
   dated_ = false;
@@ -245,36 +246,51 @@ int64_t ArchiveExtractor::Refill(const TFileHeaderRec& rec) {
   return n;
 }
 
-bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out) {
-  Inflater inflater;
+size_t ArchiveExtractor::InflateRun(const TFileHeaderRec& rec, Inflater& inflater, uint8_t* run) {
   z_stream& z = inflater.Z();
+  z.next_out = run;
+  z.avail_out = kOutRun;
+  while (z.avail_out > 0 && !inflater.Ended()) {
+    if (z.avail_in == 0) {
+      const int64_t n = Refill(rec);
+      if (n == 0) break;
+      z.next_in = in_.get();
+      z.avail_in = static_cast<uInt>(n);
+    }
+    const uInt in_before = z.avail_in, out_before = z.avail_out;
+    inflater.Inflate();
+    if (z.avail_in == in_before && z.avail_out == out_before && !inflater.Ended())
+      throw EWnmrCompress(archive_msg::kZlib);  // no progress: cannot happen with sound zlib data
+  }
+  return kOutRun - z.avail_out;
+}
+
+bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out, const std::vector<uint8_t>* inflated) {
+  std::optional<Inflater> inflater;
+  if (!inflated) inflater.emplace();
+  size_t handed = 0;  // of `inflated`
+  auto ended = [&] { return inflater ? inflater->Ended() : handed == inflated->size(); };
   head_size_ = 0;
   BlockWriter writer(out, [this] { c_.DoFullDisk(); });
   int disks_left = rec.LastDisk - c_.current_disk_ + 1;
   int64_t done = 0;
   while (disks_left > 0) {
-    // a. Inflate a run of output blocks straight into the writer's buffer.
-    // It ends early only where the input on this disk ends, exactly where a
-    // single block would have ended, so the blocks reported below are the
-    // blocks of 4,096 bytes that one block at a time would give.
-    z.next_out = writer.Reserve(kOutRun);
-    z.avail_out = kOutRun;
-    while (z.avail_out > 0 && !inflater.Ended()) {
-      if (z.avail_in == 0) {
-        const int64_t n = Refill(rec);
-        if (n == 0) break;
-        z.next_in = in_.get();
-        z.avail_in = static_cast<uInt>(n);
-      }
-      const uInt in_before = z.avail_in, out_before = z.avail_out;
-      inflater.Inflate();
-      if (z.avail_in == in_before && z.avail_out == out_before && !inflater.Ended())
-        throw EWnmrCompress(archive_msg::kZlib);  // no progress: cannot happen with sound zlib data
+    // a. A run of output blocks straight into the writer's buffer. It ends
+    // early only where the input on this disk ends, exactly where a single
+    // block would have ended, so the blocks reported below are the blocks
+    // of 4,096 bytes that one block at a time would give.
+    uint8_t* const run = writer.Reserve(kOutRun);
+    size_t have = 0;
+    if (inflater) {
+      have = InflateRun(rec, *inflater, run);
+    } else {
+      have = std::min(kOutRun, inflated->size() - handed);
+      std::memcpy(run, inflated->data() + handed, have);
+      handed += have;
     }
-    const size_t have = kOutRun - z.avail_out;
     if (done == 0 && have > 0) {
       head_size_ = static_cast<long>(std::min(have, sizeof head_));
-      std::memcpy(head_, z.next_out - have, static_cast<size_t>(head_size_));
+      std::memcpy(head_, run, static_cast<size_t>(head_size_));
     }
     if (have > 0) {
       // A member that grows beyond its size is damaged (or hostile); it is
@@ -298,7 +314,7 @@ bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out) {
     if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
     ProcessMessages();
     // d. No output: the stream is complete, or its data goes on on the next disk.
-    if (inflater.Ended()) break;
+    if (ended()) break;
     if (c_.current_disk_ < rec.LastDisk) {
       ++c_.current_disk_;
       c_.OpenInputDisk(c_.current_disk_);
@@ -308,7 +324,7 @@ bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out) {
   }
   writer.Flush();
   written_ = writer.Written();
-  return inflater.Ended();
+  return ended();
 }
 
 }  // namespace wenmoor

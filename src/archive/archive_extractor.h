@@ -19,6 +19,7 @@
 
 namespace wenmoor {
 
+class Inflater;
 class TStream;
 class TWnmrCompress;
 struct TFileHeaderRec;
@@ -42,11 +43,17 @@ class ArchiveExtractor {
   std::string Target();
   // Whether an existing target is to be replaced (fires OnReplace).
   bool MayReplace(const TFileHeaderRec& rec, std::string& target);
-  // Writes the member into `temp`; true when its zlib stream ended. A
+  // Writes member `index` into `temp`; true when its zlib stream ended. A
   // member written whole to a file gets its date there and then, through
   // the open file (dated_).
-  bool InflateInto(const TFileHeaderRec& rec, const std::string& temp, const std::string& target, int64_t& size);
-  bool Inflate(const TFileHeaderRec& rec, TStream& out);
+  bool InflateInto(int index, const TFileHeaderRec& rec, const std::string& temp, const std::string& target,
+                   int64_t& size);
+  // Writes the member to `out` with its progress reports: from `inflated`,
+  // its bytes as inflated ahead, or else by inflating it here.
+  bool Inflate(const TFileHeaderRec& rec, TStream& out, const std::vector<uint8_t>* inflated = nullptr);
+  // Inflates up to kOutRun bytes of the member into `run`; fewer only where
+  // its stream or its input on this disk ends.
+  size_t InflateRun(const TFileHeaderRec& rec, Inflater& inflater, uint8_t* run);
   // Reads the next input block of the member; 0 at its end on this disk.
   int64_t Refill(const TFileHeaderRec& rec);
 

@@ -3,6 +3,7 @@
 #include "archive/archive_compressor.h"
 #include "archive/archive_extractor.h"
 #include "archive/archive_splitter.h"
+#include "archive/member_prefetch.h"
 #include "archive/plain_file_copier.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -253,6 +254,39 @@ void TWnmrCompress::OpenInputDisk(int disk) {
 void TWnmrCompress::SetInput(std::unique_ptr<TFileStream> input) {
   input_ = std::move(input);
   input_window_.Clear();
+  if (prefetch_) prefetch_->Forget();
+}
+
+namespace {
+
+// A member's stream in the input file, for the prefetcher; length 0 for one
+// it leaves alone (spread over disks, empty, large, or with impossible
+// positions).
+MemberPrefetch::Member PrefetchableMember(const TFileHeaderRec& rec, int offset) {
+  const int64_t start = int64_t{offset} + rec.FirstBytePos;
+  const int64_t length = int64_t{rec.LastBytePos} - rec.FirstBytePos + 1;
+  if (rec.FirstDisk != rec.LastDisk || start < 0 || length <= 0 || rec.FileSize <= 0 ||
+      rec.FileSize > MemberPrefetch::kLargest)
+    return {};
+  return {start, length, rec.FileSize};
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> TWnmrCompress::Prefetched(int index, const TFileHeaderRec& rec) {
+  const MemberPrefetch::Member member = PrefetchableMember(rec, offset_);
+  if (!input_ || member.length == 0) return std::nullopt;
+  if (!prefetch_) prefetch_ = std::make_unique<MemberPrefetch>();
+  if (!prefetch_->Following()) {
+    // The members on the same disk as this one: the others are in other files.
+    std::vector<MemberPrefetch::Member> members(static_cast<size_t>(headers_->Count()));
+    for (int i = 0; i < headers_->Count(); ++i) {
+      const TFileHeaderRec& other = headers_->GetFileHeaders(i).Rec;
+      if (other.FirstDisk == rec.FirstDisk) members[static_cast<size_t>(i)] = PrefetchableMember(other, offset_);
+    }
+    prefetch_->Follow(input_->Descriptor(), std::move(members));
+  }
+  return prefetch_->Take(index, member);
 }
 
 void TWnmrCompress::CloseArchive() { SetInput(nullptr); }

@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "archive/archive_errors.h"
 #include "archive/archive_types.h"
@@ -46,6 +47,7 @@ class TStream;
 class TFileStream;
 class ArchiveCompressor;
 class ArchiveExtractor;
+class MemberPrefetch;
 class ArchiveSplitter;
 class PlainFileCopier;
 struct ArchiveAppendState;
@@ -196,8 +198,13 @@ class TWnmrCompress : public TComponent {
   // The same for reading the archive itself: into input_, CompressedFile
   // updated.
   void OpenInputDisk(int disk);
-  // Puts `input` in place of input_ (null: none), and empties the window.
+  // Puts `input` in place of input_ (null: none), and empties the window
+  // and the members inflated ahead.
   void SetInput(std::unique_ptr<TFileStream> input);
+  // Member `index` (`rec`) as the prefetcher inflated it ahead from input_,
+  // or nothing: the extractor inflates it. Only members that lie whole on
+  // the disk of input_ are inflated ahead.
+  std::optional<std::vector<uint8_t>> Prefetched(int index, const TFileHeaderRec& rec);
   // "dir\name", or `name` alone when `dir` is empty.
   static std::string JoinPath(const std::string& dir, const std::string& name);
 
@@ -229,6 +236,9 @@ class TWnmrCompress : public TComponent {
   // What was read of input_ last, kept across Extract calls: the members
   // behind one (a few hundred bytes each, as a rule) come out of its read.
   StreamWindow input_window_;
+  // The members after the one being extracted, inflated on a second thread
+  // while it is written; made on the first extraction.
+  std::unique_ptr<MemberPrefetch> prefetch_;
   TStream* dest_file_ = nullptr;
 
   // What Compress knows about the archive it last wrote, so that the next

@@ -41,6 +41,11 @@ Inflater::Inflater() {
 
 Inflater::~Inflater() { inflateEnd(&z_); }
 
+void Inflater::Reset() {
+  if (inflateReset(&z_) != Z_OK) throw EWnmrCompress(archive_msg::kZlib);
+  ended_ = false;
+}
+
 int Inflater::Inflate() {
   // After the end of the stream zlib would only repeat Z_STREAM_END; bytes
   // behind the stream are not part of it.

@@ -48,6 +48,8 @@ class Inflater {
   // data, a missing dictionary or a lack of memory raise "error".
   int Inflate();
   bool Ended() const { return ended_; }
+  // Ready for the next stream.
+  void Reset();
 
  private:
   z_stream z_{};

@@ -74,6 +74,9 @@ class TFileStream : public TStream {
   // Sets the file's last-write time (local time, as SetFileDate does)
   // through the open file; false with the last error on failure.
   bool SetFileDate(TDateTime local_time);
+  // The open file's host descriptor, for a reader on another thread that
+  // reads at positions (pread) and so leaves this stream's position alone.
+  int Descriptor() const { return fd_; }
 
  private:
   // Whether `now` is the file as it was when opened.
