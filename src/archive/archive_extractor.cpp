@@ -18,7 +18,7 @@
 namespace wenmoor {
 namespace {
 
-constexpr int64_t kInBlock = 65536;
+constexpr int64_t kInBlock = BlockWriter::kBlock;
 constexpr size_t kOutBlock = 4096;            // one progress report each
 constexpr size_t kOutRun = BlockWriter::kBlock;  // inflated in one go (16 blocks)
 
@@ -60,8 +60,14 @@ class CountingStream : public TStream {
 
 }  // namespace
 
-ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner)
-    : c_(owner), in_(std::make_unique_for_overwrite<uint8_t[]>(kInBlock)) {}
+ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner) {
+  static_assert(TWnmrCompress::kBlockSize == BlockWriter::kBlock, "both buffers are borrowed blocks");
+}
+
+ArchiveExtractor::~ArchiveExtractor() {
+  c_.GiveBackBlock(std::move(in_));
+  c_.GiveBackBlock(std::move(out_));
+}
 
 std::string ArchiveExtractor::FileNamePart(const std::string& name) {
   const size_t cut = name.find_last_of("\\/:");
@@ -241,6 +247,7 @@ int64_t ArchiveExtractor::Refill(const TFileHeaderRec& rec) {
   // this member is inflated may use the archive for other members.
   const int64_t n = std::min(want, static_cast<int64_t>(held.size()));
   if (n <= 0) return 0;
+  if (!in_) in_ = c_.TakeBlock();
   std::memcpy(in_.get(), held.data(), static_cast<size_t>(n));
   in_pos_ += n;
   return n;
@@ -271,7 +278,8 @@ bool ArchiveExtractor::Inflate(const TFileHeaderRec& rec, TStream& out, const st
   size_t handed = 0;  // of `inflated`
   auto ended = [&] { return inflater ? inflater->Ended() : handed == inflated->size(); };
   head_size_ = 0;
-  BlockWriter writer(out, [this] { c_.DoFullDisk(); });
+  if (!out_) out_ = c_.TakeBlock();
+  BlockWriter writer(out, out_.get(), [this] { c_.DoFullDisk(); });
   int disks_left = rec.LastDisk - c_.current_disk_ + 1;
   int64_t done = 0;
   while (disks_left > 0) {

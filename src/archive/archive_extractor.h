@@ -27,6 +27,9 @@ struct TFileHeaderRec;
 class ArchiveExtractor {
  public:
   explicit ArchiveExtractor(TWnmrCompress& owner);
+  ~ArchiveExtractor();
+  ArchiveExtractor(const ArchiveExtractor&) = delete;
+  ArchiveExtractor& operator=(const ArchiveExtractor&) = delete;
   void Run();
   // TWnmrCompress::TestMember.
   void Test(int index);
@@ -58,7 +61,10 @@ class ArchiveExtractor {
   int64_t Refill(const TFileHeaderRec& rec);
 
   TWnmrCompress& c_;
-  std::unique_ptr<uint8_t[]> in_;  // not zeroed first: it is read into before use
+  // Blocks of 64 KB borrowed from the archive when first needed (a member
+  // inflated ahead needs neither), and given back at the end.
+  std::unique_ptr<uint8_t[]> in_;
+  std::unique_ptr<uint8_t[]> out_;
   int64_t in_pos_ = 0;  // position of the next byte read from the input
   // The member's first bytes as inflated, to know a program without
   // reading the file back.

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace wenmoor {
@@ -23,7 +22,9 @@ class BlockWriter {
  public:
   static constexpr size_t kBlock = 65536;
 
-  BlockWriter(TStream& out, std::function<void()> on_short_write);
+  // `buffer` holds kBlock bytes and stays the caller's: extractions keep
+  // theirs from member to member.
+  BlockWriter(TStream& out, uint8_t* buffer, std::function<void()> on_short_write);
   void Write(const uint8_t* data, size_t count);
   // Room for `count` (at most kBlock) bytes inside the buffer, so that a
   // producer can put its output there directly; Commit says how much of it
@@ -37,7 +38,7 @@ class BlockWriter {
  private:
   TStream& out_;
   std::function<void()> on_short_write_;
-  std::unique_ptr<uint8_t[]> buffer_;  // not zeroed first: it is written before it is read
+  uint8_t* buffer_;  // kBlock bytes, written before they are read
   size_t used_ = 0;
   int64_t written_ = 0;
 };

@@ -257,6 +257,17 @@ void TWnmrCompress::SetInput(std::unique_ptr<TFileStream> input) {
   if (prefetch_) prefetch_->Forget();
 }
 
+std::unique_ptr<uint8_t[]> TWnmrCompress::TakeBlock() {
+  if (spare_blocks_.empty()) return std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+  std::unique_ptr<uint8_t[]> block = std::move(spare_blocks_.back());
+  spare_blocks_.pop_back();
+  return block;
+}
+
+void TWnmrCompress::GiveBackBlock(std::unique_ptr<uint8_t[]> block) {
+  if (block && spare_blocks_.size() < 2) spare_blocks_.push_back(std::move(block));
+}
+
 namespace {
 
 // A member's stream in the input file, for the prefetcher; length 0 for one

@@ -201,6 +201,12 @@ class TWnmrCompress : public TComponent {
   // Puts `input` in place of input_ (null: none), and empties the window
   // and the members inflated ahead.
   void SetInput(std::unique_ptr<TFileStream> input);
+  // Blocks of kBlockSize bytes for extractions, kept from one to the next
+  // (a pair of new ones for every member cost more than inflating a small
+  // one). An extraction within an extraction (from a handler) takes new ones.
+  static constexpr size_t kBlockSize = 65536;
+  std::unique_ptr<uint8_t[]> TakeBlock();
+  void GiveBackBlock(std::unique_ptr<uint8_t[]> block);
   // Member `index` (`rec`) as the prefetcher inflated it ahead from input_,
   // or nothing: the extractor inflates it. Only members that lie whole on
   // the disk of input_ are inflated ahead.
@@ -239,6 +245,7 @@ class TWnmrCompress : public TComponent {
   // The members after the one being extracted, inflated on a second thread
   // while it is written; made on the first extraction.
   std::unique_ptr<MemberPrefetch> prefetch_;
+  std::vector<std::unique_ptr<uint8_t[]>> spare_blocks_;  // at most two
   TStream* dest_file_ = nullptr;
 
   // What Compress knows about the archive it last wrote, so that the next

@@ -18,7 +18,7 @@ namespace {
 // ahead where they are taken in order.
 constexpr int kFirstAhead = 2;
 constexpr int kMostAhead = 32;
-constexpr int64_t kMostBytes = int64_t{8} << 20;
+constexpr int64_t kMostBytes = int64_t{16} << 20;
 
 }  // namespace
 

@@ -533,11 +533,12 @@ void TCustomInstallFile::Install(TWnmrCompress& archive) {
   WithCleanup(
       [&] {
         state_ = ifsInstall;
-        platform::ForceDirectories(GetDestinationDir());
+        const std::string destination = GetDestinationDir();
+        platform::ForceDirectories(destination);
         const std::string archive_path = GetArchivePath();
         if (Trim(archive_path).empty()) throw IECustomInstallFile(kBlankArchive, file_name_);
         archive.SetCompressedFile(archive_path);
-        archive.SetExtractDirectory(GetDestinationDir());
+        archive.SetExtractDirectory(destination);
         archive.SetDestFileName(dest_name_);
         archive.SetOverwrite(overwrite_mode_);
         archive.OnAborted.Assign([this](TObject*) { AbortOperation(); });
