@@ -65,16 +65,27 @@ class MemberPrefetchTest : public ::testing::Test {
   std::vector<Bytes> plain_;
 };
 
-TEST_F(MemberPrefetchTest, MembersTakenInOrderComeInflatedAhead) {
+TEST_F(MemberPrefetchTest, MembersTakenInOrderComeInflatedAheadUnlessDamaged) {
+  // Damage and wrong descriptions are left to the extractor, which then
+  // reports them as it always did.
+  std::vector<MemberPrefetch::Member> members = members_;
+  members[2].size += 1;    // ends with room to spare
+  members[3].size -= 1;    // wants more room than its size
+  members[4].length -= 6;  // its stream cut short
+  members[6].start += 1;   // not a zlib stream at all
   MemberPrefetch prefetch;
-  prefetch.Follow(fd_, members_);
+  prefetch.Follow(fd_, members);
   // Nothing is guessed before the first member is asked for.
-  EXPECT_FALSE(prefetch.Take(0, members_[0]));
+  EXPECT_FALSE(prefetch.Take(0, members[0]));
   for (int i = 1; i < 8; ++i) {
     WaitIdle(prefetch);
-    const std::optional<Bytes> got = prefetch.Take(i, members_[i]);
-    ASSERT_TRUE(got) << "member " << i;
-    EXPECT_EQ(*got, plain_[i]) << "member " << i;
+    const std::optional<Bytes> got = prefetch.Take(i, members[i]);
+    if (i == 1 || i == 5 || i == 7) {
+      ASSERT_TRUE(got) << "member " << i;
+      EXPECT_EQ(*got, plain_[i]) << "member " << i;
+    } else {
+      EXPECT_FALSE(got) << "member " << i;
+    }
   }
 }
 
@@ -99,27 +110,6 @@ TEST_F(MemberPrefetchTest, AJumpStartsOverFromTheMemberTaken) {
     EXPECT_EQ(got.has_value(), take.ready) << "member " << take.index;
     if (got) {
       EXPECT_EQ(*got, plain_[take.index]) << "member " << take.index;
-    }
-  }
-}
-
-TEST_F(MemberPrefetchTest, DamagedOrMisdescribedMembersAreLeftToTheExtractor) {
-  std::vector<MemberPrefetch::Member> members = members_;
-  members[2].size += 1;      // ends with room to spare
-  members[3].size -= 1;      // wants more room than its size
-  members[4].length -= 6;    // its stream cut short
-  members[6].start += 1;     // not a zlib stream at all
-  MemberPrefetch prefetch;
-  prefetch.Follow(fd_, members);
-  EXPECT_FALSE(prefetch.Take(0, members[0]));
-  for (int i = 1; i < 8; ++i) {
-    WaitIdle(prefetch);
-    const std::optional<Bytes> got = prefetch.Take(i, members[i]);
-    if (i == 1 || i == 5 || i == 7) {
-      ASSERT_TRUE(got) << "member " << i;
-      EXPECT_EQ(*got, plain_[i]);
-    } else {
-      EXPECT_FALSE(got) << "member " << i;
     }
   }
 }
