@@ -4,7 +4,9 @@
 // and never cost an existing file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/cmp_TWnmrCompress.h"
@@ -257,6 +259,22 @@ TEST_F(ExtractTest, MembersExtractedOneByOneReadTheArchiveTheNameLeadsToNow) {
   std::filesystem::remove(Host("a.arc"));
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/three.txt"}); }), "Could not open the correct disk file 1");
   EXPECT_FALSE(Exists("out/three.txt"));
+}
+
+TEST_F(ExtractTest, MembersInflatedAheadAreNotUsedOnceTheArchiveChanged) {
+  const Bytes one = test::TextData(5000, 1), two = test::TextData(6000, 2);
+  MakeArchive({{"src/one.txt", one}, {"src/two.txt", two}});
+  auto c = NewCompress();
+  Extract(*c, {"src/one.txt"});
+  // Time for two to be inflated ahead, then damage to it in place.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TlzhFileStats stats;
+  c->GetFileStats(1, stats);
+  Bytes damaged = Get("a.arc");
+  damaged[static_cast<size_t>(stats.Header.FirstBytePos + stats.Header.CompressedSize / 2)] ^= 0x55;
+  test::WriteHostFile(Host("a.arc"), damaged);
+  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/two.txt"}); }), "error");
+  EXPECT_FALSE(Exists("out/two.txt"));
 }
 
 TEST_F(ExtractTest, DamagedMembersFailAndKeepTheExistingFile) {
