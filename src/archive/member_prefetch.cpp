@@ -15,10 +15,12 @@ namespace {
 // guess, twice as many after every right one, up to kMostAhead members and
 // kMostBytes of inflated data. Like a file system's read-ahead, this costs
 // little where members are taken out of order and keeps the worker well
-// ahead where they are taken in order.
+// ahead where they are taken in order. The worker starts no member once
+// kMostBytes are held, so at most kMostBytes plus two members of kLargest
+// (one being inflated, one being written) are in memory.
 constexpr int kFirstAhead = 2;
 constexpr int kMostAhead = 32;
-constexpr int64_t kMostBytes = int64_t{16} << 20;
+constexpr int64_t kMostBytes = int64_t{8} << 20;
 
 }  // namespace
 

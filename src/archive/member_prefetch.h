@@ -40,7 +40,7 @@ class MemberPrefetch {
     bool operator==(const Member&) const = default;
   };
   // Larger members are not held in memory; the extractor streams them.
-  static constexpr int64_t kLargest = int64_t{8} << 20;
+  static constexpr int64_t kLargest = int64_t{4} << 20;
 
   MemberPrefetch();
   ~MemberPrefetch();
