@@ -125,15 +125,24 @@ TCustomInstall::~TCustomInstall() {
   if (CurrentInstallSlot() == this) CurrentInstallSlot() = nullptr;
   if (installed_exception_handler_) TApplication::Instance().OnException = nullptr;
   if (CurrentNetLocation() && CurrentNetLocation() == NetLocation()) SetCurrentNetLocation(nullptr);
-  if (cleanup_pending_) {
-    // The program's window is gone: the batch removes what was in use.
-    try {
-      ComponentPtr<TProgramLauncher> launcher = CreateUnowned<TProgramLauncher>();
-      launcher->SetFileName(cleanup_batch_);
-      launcher->SetShowMode(smHide);
-      launcher->Launch();
-    } catch (const std::exception&) {
-    }
+  // The program's window is gone: the batch removes what was in use.
+  StartCleanupBatch(TakeCleanupBatch());
+}
+
+std::string TCustomInstall::TakeCleanupBatch() {
+  if (!cleanup_pending_) return {};
+  cleanup_pending_ = false;
+  return cleanup_batch_;
+}
+
+void TCustomInstall::StartCleanupBatch(const std::string& batch) {
+  if (batch.empty()) return;
+  try {
+    ComponentPtr<TProgramLauncher> launcher = CreateUnowned<TProgramLauncher>();
+    launcher->SetFileName(batch);
+    launcher->SetShowMode(smHide);
+    launcher->Launch();
+  } catch (const std::exception&) {
   }
 }
 

@@ -202,6 +202,13 @@ class TCustomInstall : public TFileContainer {
   void LoadLanguageIntoTranslator();
   const std::string& CleanupBatch() const { return cleanup_batch_; }
   bool CleanupPending() const { return cleanup_pending_; }
+  // The clean-up batch starts when the engine is destroyed. A program that
+  // frees its whole script takes the batch first (empty: none pending) and
+  // starts it once the script is freed: the batch runs in a copy of the
+  // process, and every page the program wrote after the copy was made would
+  // be copied once more.
+  std::string TakeCleanupBatch();
+  static void StartCleanupBatch(const std::string& batch);
 
   // Start-up operations of the other modes and of the run.
   virtual void BuildFromBuildInf();

@@ -13,6 +13,7 @@
 #include "platform/win/machine.h"
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
+#include "platform/win/registry_store.h"
 
 namespace wenmoor {
 namespace {
@@ -85,7 +86,19 @@ int RunSetupProgram(const std::vector<std::string>& args, const std::string* scr
     // answer; the kernel retires the watches while the script is freed,
     // instead of holding up the program's exit.
     platform::Machine::Current().Paths().StopWatching();
+    const std::string cleanup = install->TakeCleanupBatch();
     form.reset();
+    if (!cleanup.empty()) {
+      // The batch runs in a copy of this process, and every page that this
+      // one writes afterwards is copied first: the registry's files are
+      // brought up to date before, not at the exit. (Failing, that is
+      // tried again, quietly, at the exit.)
+      try {
+        platform::CurrentRegistry().Sync();
+      } catch (const std::exception&) {
+      }
+      TCustomInstall::StartCleanupBatch(cleanup);
+    }
     return status;
   } catch (const std::exception& e) {
     ShowError(e);
