@@ -4,7 +4,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/cmp_TInstall.h"
 #include "platform/rtl/form_error.h"
@@ -28,6 +30,19 @@ void ShowError(const std::exception& e) {
   std::fprintf(stderr, "%s\n", e.what());
 }
 
+// The whole file in one read: the script of a large installation runs to
+// megabytes, which a string stream would copy twice more on the way.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 int RunSetupProgram(const std::vector<std::string>& args, const std::string* script,
@@ -46,14 +61,12 @@ int RunSetupProgram(const std::vector<std::string>& args, const std::string* scr
     } else {
       std::filesystem::path dfm = exe;
       dfm.replace_extension(".dfm");
-      std::ifstream in(dfm, std::ios::binary);
-      if (!in) {
+      std::optional<std::string> content = ReadWholeFile(dfm);
+      if (!content) {
         std::fprintf(stderr, "Cannot open the install script \"%s\"\n", dfm.c_str());
         return 1;
       }
-      std::ostringstream content;
-      content << in.rdbuf();
-      text = content.str();
+      text = std::move(*content);
       file_name = dfm.string();
     }
 
