@@ -36,6 +36,15 @@ class ExtractTest : public ArchiveFixture {
     Compress(*c, "a.arc", names);
   }
 
+  // Flips a byte in the middle of member `index`'s data in "a.arc", in place.
+  void DamageInPlace(TWnmrCompress& c, int index) {
+    TlzhFileStats stats;
+    c.GetFileStats(index, stats);
+    Bytes damaged = Get("a.arc");
+    damaged[static_cast<size_t>(stats.Header.FirstBytePos + stats.Header.CompressedSize / 2)] ^= 0x55;
+    test::WriteHostFile(Host("a.arc"), damaged);
+  }
+
   // Extracts `members` (relative source names, or raw lines when `raw`)
   // into C:\t\out.
   void Extract(TWnmrCompress& c, const std::vector<std::string>& members, bool raw = false) {
@@ -249,11 +258,7 @@ TEST_F(ExtractTest, MembersExtractedOneByOneReadTheArchiveTheNameLeadsToNow) {
   EXPECT_EQ(Get("out/two.txt"), two);
   // Damaged in place after one's data was read: the damage is seen (what
   // an earlier read of the file held is not used again).
-  TlzhFileStats stats;
-  c->GetFileStats(0, stats);
-  Bytes damaged = Get("a.arc");
-  damaged[static_cast<size_t>(stats.Header.FirstBytePos + stats.Header.CompressedSize / 2)] ^= 0x55;
-  test::WriteHostFile(Host("a.arc"), damaged);
+  DamageInPlace(*c, 0);
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/one.txt"}); }), "error");
   // Gone: the disk is missing, whatever the file kept open still holds.
   std::filesystem::remove(Host("a.arc"));
@@ -268,11 +273,7 @@ TEST_F(ExtractTest, MembersInflatedAheadAreNotUsedOnceTheArchiveChanged) {
   Extract(*c, {"src/one.txt"});
   // Time for two to be inflated ahead, then damage to it in place.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  TlzhFileStats stats;
-  c->GetFileStats(1, stats);
-  Bytes damaged = Get("a.arc");
-  damaged[static_cast<size_t>(stats.Header.FirstBytePos + stats.Header.CompressedSize / 2)] ^= 0x55;
-  test::WriteHostFile(Host("a.arc"), damaged);
+  DamageInPlace(*c, 1);
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/two.txt"}); }), "error");
   EXPECT_FALSE(Exists("out/two.txt"));
 }
