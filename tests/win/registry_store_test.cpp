@@ -589,11 +589,11 @@ TEST_F(RegistryStoreTest, ACorruptHiveIsReportedAndNeverOverwritten) {
 TEST_F(RegistryStoreTest, TheJournalIsFoldedOnceItOutgrowsTheHive) {
   RegistryStore store(prefix_);
   const std::string big(4000, 'x');
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 1200; ++i) {
     store.SetValue(RootKey::LocalMachine, "Software\\Grow", "v" + std::to_string(i % 50), RegValue::String(big));
   }
-  // 400 records of ~8 KB went through a journal that never passed the threshold.
-  EXPECT_LT(fs::file_size(prefix_ / "system.reg.journal"), (1u << 20) + 10000);
+  // 1200 records of ~8 KB went through a journal that never passed the threshold.
+  EXPECT_LT(fs::file_size(prefix_ / "system.reg.journal"), (4u << 20) + 10000);
   EXPECT_TRUE(fs::exists(prefix_ / "system.reg"));
   EXPECT_FALSE(fs::exists(prefix_ / "system.reg.tmp"));
   EXPECT_EQ(store.ValueNames(RootKey::LocalMachine, "Software\\Grow").size(), 50u);

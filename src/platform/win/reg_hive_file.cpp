@@ -15,7 +15,10 @@ namespace wenmoor::platform {
 
 namespace {
 
-constexpr uint64_t kMinFoldThreshold = 1u << 20;
+// An installation of thousands of files writes a few MiB of records (one
+// per file); below this size they cost it no rewrite of the hive, with its
+// two fsyncs, while a reader that starts afresh replays at most this much.
+constexpr uint64_t kMinFoldThreshold = 4u << 20;
 
 // The one place where errno becomes the store's error.
 [[noreturn]] void ThrowIo(const char* action, const std::filesystem::path& path, int err = errno) {

@@ -10,7 +10,7 @@
 //   point leaves an old or a new hive file, never a partial one, plus a
 //   journal whose replay (idempotent) gives the latest state.
 // - The journal is folded into the hive file when it outgrows the hive file
-//   (at least 1 MiB), so that the cost of rewriting a large hive is spread
+//   (at least 4 MiB), so that the cost of rewriting a large hive is spread
 //   over at least as many bytes of changes, and on Fold().
 //
 // Concurrency
