@@ -39,48 +39,48 @@ void SetLastInternetResponse(std::string text) { last_response = std::move(text)
 
 CurlTransfer::CurlTransfer(CURLM* multi, InternetService service, const InternetTimeouts& timeouts,
                            const InternetLogin& login, const std::string& agent)
-    : multi_(multi), easy_(curl_easy_init()), service_(service), timeouts_(timeouts) {
+    : multi_(multi), easy_(Curl().easy_init()), service_(service), timeouts_(timeouts) {
   if (!easy_) {
     finished_ = true;
     result_ = CURLE_OUT_OF_MEMORY;
     return;
   }
-  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnWrite);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
-  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kCurlBufferSize);
-  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<uint32_t>(timeouts.connect_ms, 1)));
+  Curl().easy_setopt(easy_, CURLOPT_PRIVATE, this);
+  Curl().easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnWrite);
+  Curl().easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  Curl().easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
+  Curl().easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  Curl().easy_setopt(easy_, CURLOPT_BUFFERSIZE, kCurlBufferSize);
+  Curl().easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<uint32_t>(timeouts.connect_ms, 1)));
   // The FTP server's replies are bounded by the receive timeout too.
-  curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+  Curl().easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                    static_cast<long>(std::max<uint32_t>(timeouts.receive_ms / 1000, 1)));
-  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, service == InternetService::Ftp ? "ftp" : "http");
+  Curl().easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, service == InternetService::Ftp ? "ftp" : "http");
   if (service == InternetService::Http) {
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    if (!agent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, agent.c_str());
+    Curl().easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    if (!agent.empty()) Curl().easy_setopt(easy_, CURLOPT_USERAGENT, agent.c_str());
   } else {
     // One CWD with the whole directory, as the library sends it.
-    curl_easy_setopt(easy_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    Curl().easy_setopt(easy_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
   }
   if (!login.user.empty()) {
-    curl_easy_setopt(easy_, CURLOPT_USERNAME, login.user.c_str());
-    curl_easy_setopt(easy_, CURLOPT_PASSWORD, login.password.c_str());
+    Curl().easy_setopt(easy_, CURLOPT_USERNAME, login.user.c_str());
+    Curl().easy_setopt(easy_, CURLOPT_PASSWORD, login.password.c_str());
   }
 }
 
 CurlTransfer::~CurlTransfer() {
   if (!easy_) return;
-  if (in_multi_) curl_multi_remove_handle(multi_, easy_);
-  curl_easy_cleanup(easy_);
+  if (in_multi_) Curl().multi_remove_handle(multi_, easy_);
+  Curl().easy_cleanup(easy_);
 }
 
 bool CurlTransfer::Start() {
   if (!easy_ || in_multi_) return false;
-  if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
+  if (Curl().multi_add_handle(multi_, easy_) != CURLM_OK) {
     Finish(CURLE_OUT_OF_MEMORY);
     return false;
   }
@@ -104,7 +104,7 @@ void CurlTransfer::PumpUntil(const std::function<bool()>& ready) {
   last_activity_ = Clock::now();
   while (!finished_ && !ready()) {
     int running = 0;
-    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+    if (Curl().multi_perform(multi_, &running) != CURLM_OK) {
       Finish(CURLE_OUT_OF_MEMORY);
       break;
     }
@@ -113,7 +113,7 @@ void CurlTransfer::PumpUntil(const std::function<bool()>& ready) {
 
     if (!heard_server_) {
       curl_off_t connect_us = 0;
-      heard_server_ = curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connect_us) == CURLE_OK && connect_us > 0;
+      heard_server_ = Curl().easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connect_us) == CURLE_OK && connect_us > 0;
     }
     auto limit = std::chrono::milliseconds(timeouts_.receive_ms);
     if (!heard_server_) limit += std::chrono::milliseconds(timeouts_.connect_ms);
@@ -123,13 +123,13 @@ void CurlTransfer::PumpUntil(const std::function<bool()>& ready) {
       break;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited).count();
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, 1000)), nullptr);
+    Curl().multi_poll(multi_, nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, 1000)), nullptr);
   }
 }
 
 void CurlTransfer::CollectMessages() {
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+  while (CURLMsg* msg = Curl().multi_info_read(multi_, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) Finish(msg->data.result);
   }
 }
@@ -150,7 +150,7 @@ void CurlTransfer::Resume() {
   if (!paused_ || finished_) return;
   paused_ = false;
   // May call OnWrite at once with the data held back while paused.
-  if (curl_easy_pause(easy_, CURLPAUSE_CONT) != CURLE_OK) Finish(CURLE_RECV_ERROR);
+  if (Curl().easy_pause(easy_, CURLPAUSE_CONT) != CURLE_OK) Finish(CURLE_RECV_ERROR);
 }
 
 size_t CurlTransfer::OnWrite(char* data, size_t size, size_t count, void* self_ptr) {
@@ -197,7 +197,7 @@ void CurlTransfer::OnHttpHeaderLine(std::string_view raw) {
   // The end of one response's headers: the last response unless it is an
   // interim one (1xx) or a redirect that libcurl is about to follow.
   long code = 0;
-  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+  Curl().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
   if (code >= 200 && !(saw_location_ && IsFollowedRedirect(code))) started_ = true;
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/curl_library.h"
 #include "platform/win/ftp_reply.h"
 #include "platform/win/internet.h"
 

@@ -92,7 +92,7 @@ InternetSession::~InternetSession() = default;
 std::unique_ptr<InternetSession> InternetSession::Open(std::string agent) {
   // libcurl's global state lives as long as the process; it is never torn
   // down, since other sessions may still use it.
-  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode init = CurlLoaded() ? Curl().global_init(CURL_GLOBAL_DEFAULT) : CURLE_FAILED_INIT;
   if (init != CURLE_OK) {
     Fail(ERROR_INTERNET_INTERNAL_ERROR);
     return nullptr;
@@ -108,7 +108,7 @@ std::unique_ptr<InternetConnection> InternetSession::Connect(std::string_view ho
     return nullptr;
   }
   auto impl = std::make_unique<InternetConnection::Impl>();
-  impl->multi = curl_multi_init();
+  impl->multi = Curl().multi_init();
   if (!impl->multi) {
     Fail(ERROR_INTERNET_OUT_OF_HANDLES);
     return nullptr;
@@ -170,8 +170,8 @@ std::unique_ptr<InternetFile> InternetConnection::FtpOpenFile(std::string_view n
   file->url = impl_->origin + "/" + FtpDirectoryPath(impl_->ftp_directory) + EncodePath(name);
   file->transfer = impl_->NewTransfer();
   CurlTransfer& t = *file->transfer;
-  curl_easy_setopt(t.Easy(), CURLOPT_URL, file->url.c_str());
-  curl_easy_setopt(t.Easy(), CURLOPT_TRANSFERTEXT, type == FtpTransferType::Ascii ? 1L : 0L);
+  Curl().easy_setopt(t.Easy(), CURLOPT_URL, file->url.c_str());
+  Curl().easy_setopt(t.Easy(), CURLOPT_TRANSFERTEXT, type == FtpTransferType::Ascii ? 1L : 0L);
   if (t.Start()) t.PumpUntil([&t] { return t.Started(); });
   if (t.Finished() && t.Result() != CURLE_OK && t.Buffered() == 0) {
     FailWith(t.Result(), impl_->service);

@@ -25,24 +25,24 @@ bool InternetFile::HttpSendRequest(std::string_view headers) {
   if (!f.http) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
   // A request may be sent again after a failure; each try is a new transfer.
   f.transfer.reset();
-  curl_slist_free_all(f.headers);
+  Curl().slist_free_all(f.headers);
   f.headers = nullptr;
   f.sent = false;
   while (!headers.empty()) {
     const size_t end = headers.find("\r\n");
     const std::string line(headers.substr(0, end));
     headers = end == std::string_view::npos ? std::string_view() : headers.substr(end + 2);
-    if (!line.empty()) f.headers = curl_slist_append(f.headers, line.c_str());
+    if (!line.empty()) f.headers = Curl().slist_append(f.headers, line.c_str());
   }
   if (f.reload) {
-    f.headers = curl_slist_append(f.headers, "Pragma: no-cache");
-    f.headers = curl_slist_append(f.headers, "Cache-Control: no-cache");
+    f.headers = Curl().slist_append(f.headers, "Pragma: no-cache");
+    f.headers = Curl().slist_append(f.headers, "Cache-Control: no-cache");
   }
   f.transfer = f.connection->NewTransfer();
   CurlTransfer& t = *f.transfer;
-  curl_easy_setopt(t.Easy(), CURLOPT_URL, f.url.c_str());
-  curl_easy_setopt(t.Easy(), CURLOPT_HTTPHEADER, f.headers);
-  if (f.head) curl_easy_setopt(t.Easy(), CURLOPT_NOBODY, 1L);
+  Curl().easy_setopt(t.Easy(), CURLOPT_URL, f.url.c_str());
+  Curl().easy_setopt(t.Easy(), CURLOPT_HTTPHEADER, f.headers);
+  if (f.head) Curl().easy_setopt(t.Easy(), CURLOPT_NOBODY, 1L);
   if (t.Start()) t.PumpUntil([&t] { return t.Started(); });
   if (!t.Started()) {
     return t.Result() != CURLE_OK ? FailWith(t.Result(), InternetService::Http)
@@ -68,12 +68,12 @@ std::optional<std::string> InternetFile::HttpQueryInfo(HttpQuery query) {
   }
   if (query == HttpQuery::StatusCode) {
     long code = 0;
-    curl_easy_getinfo(f.transfer->Easy(), CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_getinfo(f.transfer->Easy(), CURLINFO_RESPONSE_CODE, &code);
     Succeed();
     return std::to_string(code);
   }
   curl_header* header = nullptr;
-  if (curl_easy_header(f.transfer->Easy(), "Content-Length", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
+  if (Curl().easy_header(f.transfer->Easy(), "Content-Length", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
     Fail(ERROR_HTTP_HEADER_NOT_FOUND);
     return std::nullopt;
   }
@@ -92,7 +92,7 @@ std::optional<int64_t> InternetFile::FtpGetFileSize() {
     return std::nullopt;
   }
   curl_off_t size = -1;
-  curl_easy_getinfo(f.transfer->Easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+  Curl().easy_getinfo(f.transfer->Easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
   if (size < 0) {
     Fail(ERROR_INTERNET_ITEM_NOT_FOUND);
     return std::nullopt;

@@ -36,7 +36,7 @@ struct InternetConnection::Impl {
   InternetFile::Impl* open_file = nullptr;
 
   ~Impl() {
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) Curl().multi_cleanup(multi);
   }
   std::unique_ptr<CurlTransfer> NewTransfer() const {
     return std::make_unique<CurlTransfer>(multi, service, timeouts, login, agent);
@@ -45,8 +45,8 @@ struct InternetConnection::Impl {
   CURLcode Probe(const std::string& path) const {
     std::unique_ptr<CurlTransfer> t = NewTransfer();
     const std::string url = origin + "/" + path;
-    curl_easy_setopt(t->Easy(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(t->Easy(), CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(t->Easy(), CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(t->Easy(), CURLOPT_NOBODY, 1L);
     if (t->Start()) t->PumpToEnd();
     return t->Result();
   }
@@ -65,7 +65,7 @@ struct InternetFile::Impl {
   ~Impl() { Detach(); }
   void Detach() {
     transfer.reset();  // libcurl lets go of `headers` here
-    curl_slist_free_all(headers);
+    Curl().slist_free_all(headers);
     headers = nullptr;
     if (connection && connection->open_file == this) connection->open_file = nullptr;
     connection = nullptr;
