@@ -2,14 +2,18 @@
 // into ExtractDirectory, under the Overwrite rule, across the disk files of
 // a spanned archive.
 //
-// Each member is inflated into a temporary file in the target's directory;
-// only a member that inflated completely, to exactly its FileSize, replaces
-// the target (by rename), so damaged data never costs the existing file.
+// A new file is written in place and removed again if its member fails; an
+// existing file is replaced (by rename) only by a member that inflated into
+// a temporary file beside it completely, to exactly its FileSize, so damaged
+// data never costs the existing file.
 // The zlib stream is read in blocks of 65,536 bytes. Output is reported in
 // blocks of 4,096 bytes: before each, Abort is tested and pending messages
 // are processed, and after it OnStatus fires. Inflating and writing go 64 KB
 // at a time underneath (one zlib call and one write instead of sixteen),
 // which leaves the reports exactly as they are.
+// A member that the archive's prefetcher (member_prefetch.h) has inflated
+// whole already is taken from memory instead, through the same blocks and
+// reports; any other is inflated here, failures included.
 #pragma once
 
 #include <cstdint>
