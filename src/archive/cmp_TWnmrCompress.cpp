@@ -295,7 +295,7 @@ std::optional<std::vector<uint8_t>> TWnmrCompress::Prefetched(int index, const T
       const TFileHeaderRec& other = headers_->GetFileHeaders(i).Rec;
       if (other.FirstDisk == rec.FirstDisk) members[static_cast<size_t>(i)] = PrefetchableMember(other, offset_);
     }
-    prefetch_->Follow(input_->Descriptor(), std::move(members));
+    prefetch_->Follow(input_->NewPositionalReader(), std::move(members));
   }
   return prefetch_->Take(index, member);
 }

@@ -1,12 +1,9 @@
 #include "archive/member_prefetch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "archive/zlib_stream.h"
+#include "platform/win/file_stream.h"
 
 namespace wenmoor {
 namespace {
@@ -24,15 +21,11 @@ constexpr int64_t kMostBytes = int64_t{8} << 20;
 
 }  // namespace
 
-// What the worker works from: a descriptor of its own (closed with the last
-// user, so a Forget never pulls it away from a read in progress) and the
-// members.
+// What the worker works from: a reader of its own (kept by the last user,
+// so a Forget never pulls it away from a read in progress) and the members.
 struct MemberPrefetch::Plan {
-  int fd = -1;
+  std::unique_ptr<const PositionalReader> reader;
   std::vector<Member> members;
-  ~Plan() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 MemberPrefetch::MemberPrefetch() = default;
@@ -46,10 +39,10 @@ MemberPrefetch::~MemberPrefetch() {
   if (worker_.joinable()) worker_.join();
 }
 
-void MemberPrefetch::Follow(int fd, std::vector<Member> members) {
+void MemberPrefetch::Follow(std::unique_ptr<const PositionalReader> reader, std::vector<Member> members) {
+  if (!reader) return;  // nothing prefetched; the extractor does it all
   auto plan = std::make_shared<Plan>();
-  plan->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (plan->fd < 0) return;  // nothing prefetched; the extractor does it all
+  plan->reader = std::move(reader);
   plan->members = std::move(members);
   {
     std::lock_guard lock(mutex_);
@@ -122,16 +115,12 @@ std::optional<std::vector<uint8_t>> MemberPrefetch::Take(int index, const Member
   return out;
 }
 
-MemberPrefetch::Result MemberPrefetch::Inflate(int fd, const Member& member, Inflater& inflater,
-                                               std::vector<uint8_t>& packed) {
+MemberPrefetch::Result MemberPrefetch::Inflate(const PositionalReader& reader, const Member& member,
+                                               Inflater& inflater, std::vector<uint8_t>& packed) {
   Result result;
   packed.resize(static_cast<size_t>(member.length));
-  for (size_t got = 0; got < packed.size();) {
-    const ssize_t n = ::pread(fd, packed.data() + got, packed.size() - got, static_cast<off_t>(member.start) + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return result;  // cut short: the extractor says so
-    got += static_cast<size_t>(n);
-  }
+  if (reader.ReadAt(member.start, packed.data(), member.length) != member.length)
+    return result;  // cut short: the extractor says so
   result.bytes.resize(static_cast<size_t>(member.size));
   inflater.Reset();
   z_stream& z = inflater.Z();
@@ -167,7 +156,7 @@ void MemberPrefetch::Work() {
     Result result;
     try {
       if (!inflater) inflater.emplace();
-      result = Inflate(plan->fd, member, *inflater, packed);
+      result = Inflate(*plan->reader, member, *inflater, packed);
     } catch (...) {
       // Damage that zlib refuses, or no memory: the extractor meets it too
       // and reports it.

@@ -10,10 +10,10 @@
 // guess about what comes next) is left to the extractor, which inflates the
 // member itself and so reports every failure exactly where it did before.
 //
-// The worker reads the archive through its own duplicate of the file's
-// descriptor, at positions (pread), so the extractor's reads are not
-// disturbed. The owner calls Forget whenever its input changes; results
-// from before are never handed out after it.
+// The worker reads the archive through a reader of its own, at positions
+// (PositionalReader), so the extractor's reads are not disturbed. The owner
+// calls Forget whenever its input changes; results from before are never
+// handed out after it.
 #pragma once
 
 #include <condition_variable>
@@ -28,6 +28,7 @@
 namespace wenmoor {
 
 class Inflater;
+class PositionalReader;
 
 class MemberPrefetch {
  public:
@@ -47,10 +48,10 @@ class MemberPrefetch {
   MemberPrefetch(const MemberPrefetch&) = delete;
   MemberPrefetch& operator=(const MemberPrefetch&) = delete;
 
-  // Starts over on the open file `fd` (duplicated here), whose members in
-  // archive order are `members`; a member of length 0 is never prefetched.
-  // Nothing is inflated until the first Take.
-  void Follow(int fd, std::vector<Member> members);
+  // Starts over on the file that `reader` reads, whose members in archive
+  // order are `members`; a member of length 0 is never prefetched. Nothing
+  // is inflated until the first Take.
+  void Follow(std::unique_ptr<const PositionalReader> reader, std::vector<Member> members);
   bool Following() const;
   // The inflated bytes of member `index`, which the caller knows as
   // `member`, when the worker has them (waiting if it is inflating them
@@ -69,8 +70,9 @@ class MemberPrefetch {
     int64_t size = 0;  // what `bytes` held when stored, counted in ready_bytes_
   };
   struct Plan;
-  // Inflates `member` from `fd`; `whole` only for a complete, sound member.
-  static Result Inflate(int fd, const Member& member, Inflater& inflater, std::vector<uint8_t>& packed);
+  // Inflates `member`; `whole` only for a complete, sound member.
+  static Result Inflate(const PositionalReader& reader, const Member& member, Inflater& inflater,
+                        std::vector<uint8_t>& packed);
   void Work();
   bool HasWork() const;  // under mutex_
   void Restart(int next);  // under mutex_

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/file_stream.h"
+
 namespace wenmoor {
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(MemberPrefetchTest, MembersTakenInOrderComeInflatedAheadUnlessDamaged) {
   members[4].length -= 6;  // its stream cut short
   members[6].start += 1;   // not a zlib stream at all
   MemberPrefetch prefetch;
-  prefetch.Follow(fd_, members);
+  prefetch.Follow(std::make_unique<PositionalReader>(fd_), members);
   // Nothing is guessed before the first member is asked for.
   EXPECT_FALSE(prefetch.Take(0, members[0]));
   for (int i = 1; i < 8; ++i) {
@@ -91,7 +93,7 @@ TEST_F(MemberPrefetchTest, MembersTakenInOrderComeInflatedAheadUnlessDamaged) {
 
 TEST_F(MemberPrefetchTest, AJumpStartsOverFromTheMemberTaken) {
   MemberPrefetch prefetch;
-  prefetch.Follow(fd_, members_);
+  prefetch.Follow(std::make_unique<PositionalReader>(fd_), members_);
   // Each member is taken with the worker done with what it may do first.
   const struct {
     int index;
@@ -116,14 +118,14 @@ TEST_F(MemberPrefetchTest, AJumpStartsOverFromTheMemberTaken) {
 
 TEST_F(MemberPrefetchTest, NothingReadBeforeForgetOrAChangedViewIsHandedOut) {
   MemberPrefetch prefetch;
-  prefetch.Follow(fd_, members_);
+  prefetch.Follow(std::make_unique<PositionalReader>(fd_), members_);
   EXPECT_FALSE(prefetch.Take(0, members_[0]));
   WaitIdle(prefetch);  // member 1 is ready now
   prefetch.Forget();
   EXPECT_FALSE(prefetch.Following());
   EXPECT_FALSE(prefetch.Take(1, members_[1]));
 
-  prefetch.Follow(fd_, members_);
+  prefetch.Follow(std::make_unique<PositionalReader>(fd_), members_);
   EXPECT_FALSE(prefetch.Take(2, members_[2]));
   WaitIdle(prefetch);  // member 3 is ready now
   MemberPrefetch::Member moved = members_[3];

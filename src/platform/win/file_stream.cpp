@@ -125,6 +125,30 @@ bool TFileStream::StillNamedBy(std::string_view win_path) const {
   return true;
 }
 
+PositionalReader::PositionalReader(int fd) : fd_(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
+
+PositionalReader::~PositionalReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t PositionalReader::ReadAt(int64_t pos, void* buffer, int64_t count) const {
+  auto* out = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), static_cast<off_t>(pos + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+std::unique_ptr<PositionalReader> TFileStream::NewPositionalReader() const {
+  auto reader = std::make_unique<PositionalReader>(fd_);
+  if (!reader->Valid()) return nullptr;
+  return reader;
+}
+
 TFileStream::~TFileStream() {
   if (open_id_) OpenFileTable::Remove(open_id_);
   if (fd_ >= 0) ::close(fd_);  // never retried: see close(2) on EINTR

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,25 @@ enum : uint16_t {
   fmShareDenyRead = 0x0030,
   fmShareDenyNone = 0x0040,
   fmCreate = 0xFF00,
+};
+
+// Reads of an open file at positions, for another thread: through a
+// descriptor of its own (so it outlives the stream it came from) and
+// without moving any stream's position.
+class PositionalReader {
+ public:
+  // Duplicates `fd`; Valid() is false when that fails.
+  explicit PositionalReader(int fd);
+  ~PositionalReader();
+  PositionalReader(const PositionalReader&) = delete;
+  PositionalReader& operator=(const PositionalReader&) = delete;
+  bool Valid() const { return fd_ >= 0; }
+  // Up to `count` bytes at `pos`; fewer only at the end of the file or on a
+  // read error.
+  int64_t ReadAt(int64_t pos, void* buffer, int64_t count) const;
+
+ private:
+  int fd_;
 };
 
 class TFileStream : public TStream {
@@ -74,9 +94,8 @@ class TFileStream : public TStream {
   // Sets the file's last-write time (local time, as SetFileDate does)
   // through the open file; false with the last error on failure.
   bool SetFileDate(TDateTime local_time);
-  // The open file's host descriptor, for a reader on another thread that
-  // reads at positions (pread) and so leaves this stream's position alone.
-  int Descriptor() const { return fd_; }
+  // A reader of this open file for another thread; null when none can be made.
+  std::unique_ptr<PositionalReader> NewPositionalReader() const;
 
  private:
   // Whether `now` is the file as it was when opened.
