@@ -18,7 +18,7 @@
 namespace wenmoor {
 namespace {
 
-constexpr int64_t kInBlock = BlockWriter::kBlock;
+constexpr int64_t kInBlock = BlockWriter::kBlock;  // a block of the archive's (TakeBlock)
 constexpr size_t kOutBlock = 4096;            // one progress report each
 constexpr size_t kOutRun = BlockWriter::kBlock;  // inflated in one go (16 blocks)
 
@@ -60,9 +60,7 @@ class CountingStream : public TStream {
 
 }  // namespace
 
-ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner) {
-  static_assert(TWnmrCompress::kBlockSize == BlockWriter::kBlock, "both buffers are borrowed blocks");
-}
+ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner) {}
 
 ArchiveExtractor::~ArchiveExtractor() {
   c_.GiveBackBlock(std::move(in_));

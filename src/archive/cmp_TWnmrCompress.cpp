@@ -3,6 +3,7 @@
 #include "archive/archive_compressor.h"
 #include "archive/archive_extractor.h"
 #include "archive/archive_splitter.h"
+#include "archive/block_writer.h"
 #include "archive/member_prefetch.h"
 #include "archive/plain_file_copier.h"
 #include "platform/rtl/sysutils.h"
@@ -258,7 +259,7 @@ void TWnmrCompress::SetInput(std::unique_ptr<TFileStream> input) {
 }
 
 std::unique_ptr<uint8_t[]> TWnmrCompress::TakeBlock() {
-  if (spare_blocks_.empty()) return std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+  if (spare_blocks_.empty()) return std::make_unique_for_overwrite<uint8_t[]>(BlockWriter::kBlock);
   std::unique_ptr<uint8_t[]> block = std::move(spare_blocks_.back());
   spare_blocks_.pop_back();
   return block;
@@ -271,14 +272,12 @@ void TWnmrCompress::GiveBackBlock(std::unique_ptr<uint8_t[]> block) {
 namespace {
 
 // A member's stream in the input file, for the prefetcher; length 0 for one
-// it leaves alone (spread over disks, empty, large, or with impossible
+// that does not lie whole in one file (spread over disks, or with impossible
 // positions).
 MemberPrefetch::Member PrefetchableMember(const TFileHeaderRec& rec, int offset) {
   const int64_t start = int64_t{offset} + rec.FirstBytePos;
   const int64_t length = int64_t{rec.LastBytePos} - rec.FirstBytePos + 1;
-  if (rec.FirstDisk != rec.LastDisk || start < 0 || length <= 0 || rec.FileSize <= 0 ||
-      rec.FileSize > MemberPrefetch::kLargest)
-    return {};
+  if (rec.FirstDisk != rec.LastDisk || start < 0 || length <= 0) return {};
   return {start, length, rec.FileSize};
 }
 

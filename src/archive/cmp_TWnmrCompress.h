@@ -201,10 +201,10 @@ class TWnmrCompress : public TComponent {
   // Puts `input` in place of input_ (null: none), and empties the window
   // and the members inflated ahead.
   void SetInput(std::unique_ptr<TFileStream> input);
-  // Blocks of kBlockSize bytes for extractions, kept from one to the next
-  // (a pair of new ones for every member cost more than inflating a small
-  // one). An extraction within an extraction (from a handler) takes new ones.
-  static constexpr size_t kBlockSize = 65536;
+  // Blocks of BlockWriter::kBlock bytes (64 KB) for extractions, kept from
+  // one to the next (a pair of new ones for every member cost more than
+  // inflating a small one). An extraction within an extraction (from a
+  // handler) takes new ones.
   std::unique_ptr<uint8_t[]> TakeBlock();
   void GiveBackBlock(std::unique_ptr<uint8_t[]> block);
   // Member `index` (`rec`) as the prefetcher inflated it ahead from input_,

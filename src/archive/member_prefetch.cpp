@@ -13,8 +13,10 @@ namespace {
 // kMostBytes of inflated data. Like a file system's read-ahead, this costs
 // little where members are taken out of order and keeps the worker well
 // ahead where they are taken in order. The worker starts no member once
-// kMostBytes are held, so at most kMostBytes plus two members of kLargest
-// (one being inflated, one being written) are in memory.
+// kMostBytes are held, and none larger than kLargest (those the extractor
+// streams), so at most kMostBytes plus two members of kLargest (one being
+// inflated, one being written) are in memory.
+constexpr int64_t kLargest = int64_t{4} << 20;
 constexpr int kFirstAhead = 2;
 constexpr int kMostAhead = 32;
 constexpr int64_t kMostBytes = int64_t{8} << 20;
@@ -96,10 +98,11 @@ std::optional<std::vector<uint8_t>> MemberPrefetch::Take(int index, const Member
   std::optional<std::vector<uint8_t>> out;
   const auto it = ready_.find(index);
   const bool hit = it != ready_.end() && it->second.whole;
-  if (hit) out = std::move(it->second.bytes);
   // What lies at or before this member will not be asked for next.
-  for (auto e = ready_.begin(); e != ready_.end() && e->first <= index; e = ready_.erase(e))
-    ready_bytes_ -= e->second.size;
+  for (auto e = ready_.begin(); e != ready_.end() && e->first <= index; e = ready_.erase(e)) {
+    ready_bytes_ -= static_cast<int64_t>(e->second.bytes.size());
+    if (e == it && hit) out = std::move(e->second.bytes);
+  }
   const bool on_track = next_ == index + 1 || busy_ == index + 1 || ready_.contains(index + 1);
   if (!on_track) {
     Restart(index + 1);
@@ -166,8 +169,7 @@ void MemberPrefetch::Work() {
     busy_ = -1;
     if (epoch == epoch_) {
       if (!result.whole) result.bytes = {};
-      result.size = static_cast<int64_t>(result.bytes.size());
-      ready_bytes_ += result.size;
+      ready_bytes_ += static_cast<int64_t>(result.bytes.size());
       ready_.emplace(index, std::move(result));
     }
     done_.notify_all();

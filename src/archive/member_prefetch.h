@@ -6,9 +6,10 @@
 //
 // What the worker delivers is only ever a member that inflated whole, to
 // exactly its size, with its zlib stream ending inside its bytes. Anything
-// else (damage, a member cut short, a member larger than kLargest, a wrong
-// guess about what comes next) is left to the extractor, which inflates the
-// member itself and so reports every failure exactly where it did before.
+// else (damage, a member cut short, an empty member, one too large to be
+// held in memory, a wrong guess about what comes next) is left to the
+// extractor, which inflates the member itself and so reports every failure
+// exactly where it did before.
 //
 // The worker reads the archive through a reader of its own, at positions
 // (PositionalReader), so the extractor's reads are not disturbed. The owner
@@ -40,17 +41,14 @@ class MemberPrefetch {
     int64_t size = 0;
     bool operator==(const Member&) const = default;
   };
-  // Larger members are not held in memory; the extractor streams them.
-  static constexpr int64_t kLargest = int64_t{4} << 20;
-
   MemberPrefetch();
   ~MemberPrefetch();
   MemberPrefetch(const MemberPrefetch&) = delete;
   MemberPrefetch& operator=(const MemberPrefetch&) = delete;
 
   // Starts over on the file that `reader` reads, whose members in archive
-  // order are `members`; a member of length 0 is never prefetched. Nothing
-  // is inflated until the first Take.
+  // order are `members`; a member of length 0 (one the caller cannot place)
+  // is never prefetched. Nothing is inflated until the first Take.
   void Follow(std::unique_ptr<const PositionalReader> reader, std::vector<Member> members);
   bool Following() const;
   // The inflated bytes of member `index`, which the caller knows as
@@ -66,8 +64,7 @@ class MemberPrefetch {
  private:
   struct Result {
     bool whole = false;
-    std::vector<uint8_t> bytes;
-    int64_t size = 0;  // what `bytes` held when stored, counted in ready_bytes_
+    std::vector<uint8_t> bytes;  // empty unless whole
   };
   struct Plan;
   // Inflates `member`; `whole` only for a complete, sound member.

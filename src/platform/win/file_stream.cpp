@@ -54,6 +54,21 @@ uint32_t OpenError(int err, const std::string& host) {
   return err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err);
 }
 
+// Reads until `count` bytes, the end of the file or an error: at the file's
+// position, or at `at` without moving it.
+int64_t ReadFully(int fd, void* buffer, int64_t count, std::optional<int64_t> at = std::nullopt) {
+  auto* out = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const auto want = static_cast<size_t>(count - done);
+    const ssize_t n = at ? ::pread(fd, out + done, want, static_cast<off_t>(*at + done)) : ::read(fd, out + done, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
 }  // namespace
 
 TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(win_path) {
@@ -132,15 +147,7 @@ PositionalReader::~PositionalReader() {
 }
 
 int64_t PositionalReader::ReadAt(int64_t pos, void* buffer, int64_t count) const {
-  auto* out = static_cast<char*>(buffer);
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), static_cast<off_t>(pos + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  return ReadFully(fd_, buffer, count, pos);
 }
 
 std::unique_ptr<PositionalReader> TFileStream::NewPositionalReader() const {
@@ -154,17 +161,7 @@ TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);  // never retried: see close(2) on EINTR
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count) {
-  auto* out = static_cast<char*>(buffer);
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd_, out + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
-}
+int64_t TFileStream::Read(void* buffer, int64_t count) { return ReadFully(fd_, buffer, count); }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   const auto* in = static_cast<const char*>(buffer);
