@@ -19,6 +19,7 @@
 #include "platform/rtl/picture.h"
 #include "platform/rtl/strings.h"
 #include "script/cmp_TFileContainer.h"
+#include "script/uninstall_file_records.h"
 
 namespace wenmoor {
 
@@ -209,6 +210,9 @@ class TCustomInstall : public TFileContainer {
   // be copied once more.
   std::string TakeCleanupBatch();
   static void StartCleanupBatch(const std::string& batch);
+  // The uninstaller's records of the installed files; held and written in
+  // groups while the run installs its objects.
+  UninstallFileRecords& FileRecords() { return file_records_; }
 
   // Start-up operations of the other modes and of the run.
   virtual void BuildFromBuildInf();
@@ -263,6 +267,7 @@ class TCustomInstall : public TFileContainer {
   int unfinished_count_ = 0;
   std::string cleanup_batch_;
   bool cleanup_pending_ = false;
+  UninstallFileRecords file_records_;
 };
 
 class TInstall : public TCustomInstall {

@@ -114,9 +114,11 @@ void TCustomInstall::Process() {
 
     WithCleanup(
         [&] {
+          UninstallFileRecords::Grouping grouping(file_records_);
           TFileContainer::Process();
           RegisterDeferredFiles();
           for (const KindStep& step : kKindSteps) InstallObjectsOfKind(step.registered_type, step.status);
+          grouping.Finish();
         },
         [&] {
           // Extraction keeps the archive open between files; no longer.

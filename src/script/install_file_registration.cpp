@@ -22,6 +22,7 @@
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/event_parameters.h"
 #include "script/script_exceptions.h"
+#include "script/uninstall_file_records.h"
 #include "support/cmp_TProgramLauncher.h"
 #include "support/cmp_TVersion.h"
 #include "support/routines_API.h"
@@ -34,11 +35,6 @@ const char kSharedDllsKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\S
 const char kCannotRegisterMove[] =
     "%s cannot register a routine in the register to move the files after the computer is reboot";
 
-// How many "Files" keys (Files, Files1, ...) a file record tries before the
-// write error passes on: a key refuses values only when the registry does,
-// and then every further key refuses them too.
-constexpr int kMaxFileListKeys = 10;
-
 // The path the short form names, or the long path when the system gives none.
 std::string ShortOrLong(const std::string& path) {
   std::string s = GetShortPath(path);
@@ -48,14 +44,6 @@ std::string ShortOrLong(const std::string& path) {
 // A batch-file argument: blanks would split it, so such a path is quoted.
 std::string BatchArgument(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
-}
-
-// The whole number of an "Entries" value; EConvertError when it is none, so
-// that a damaged count never makes a record overwrite an earlier one.
-int EntriesOf(const std::string& key) {
-  std::string text;
-  ReadRegistryString(hkLocalMachine, key, "Entries", text, "0");
-  return static_cast<int>(StrToInt(text));
 }
 
 // Makes a directory current for the time of a registration; a failure to
@@ -275,22 +263,12 @@ void TCustomInstallFile::RegisterUninstall(const std::string& key) {
     const std::string list_key = IncludeTrailingBackslash(key) + "ActiveX";
     const std::string ext = UpperCase(ExtractFileExt(file_name_));
     const char* kind = ext == ".TLB" ? "2" : ext == ".EXE" ? "1" : "0";
-    const int n = EntriesOf(list_key) + 1;
+    const int n = UninstallListEntries(list_key) + 1;
     WriteRegistryStrings(hkLocalMachine, list_key, {{"File" + IntToStr(n), path + ";" + kind}, {"Entries", IntToStr(n)}});
     return;
   }
-  for (int k = 0;; ++k) {
-    const std::string list_key = IncludeTrailingBackslash(key) + "Files" + (k == 0 ? "" : IntToStr(k));
-    const int n = EntriesOf(list_key) + 1;
-    try {
-      // The record and its count land together, or neither does.
-      WriteRegistryStrings(hkLocalMachine, list_key, {{"File" + IntToStr(n), path}, {"Entries", IntToStr(n)}});
-    } catch (const EIRCannotWriteValue&) {
-      if (k + 1 >= kMaxFileListKeys) throw;
-      continue;
-    }
-    return;
-  }
+  if (TCustomInstall* install = CurrentInstall()) return install->FileRecords().Add(key, path);
+  UninstallFileRecords().Add(key, path);
 }
 
 }  // namespace wenmoor

@@ -16,6 +16,7 @@
 #include "registry/cmp_TWnmrRegistry.h"
 #include "script/install_file_fixture.h"
 #include "script/script_exceptions.h"
+#include "script/uninstall_file_records.h"
 #include "support/cmp_TProgramLauncher.h"
 #include "support/routines_API.h"
 
@@ -258,6 +259,45 @@ TEST_F(RegistrationTest, UninstallRecordsCountFilesAndServersApart) {
   WriteRegistryString(hkLocalMachine, std::string(kUninstallKey) + "\\Files", "Entries", "two");
   EXPECT_THROW(File("late.txt")->RegisterUninstall(kUninstallKey), EConvertError);
   EXPECT_EQ(Hklm(std::string(kUninstallKey) + "\\Files", "File1"), Demo("readme.txt"));
+}
+
+TEST_F(RegistrationTest, GroupedFileRecordsLandTogetherAfterTheExistingOnes) {
+  const std::string files = std::string(kUninstallKey) + "\\Files";
+  const std::string other_files = "\\Software\\Other\\Files";
+  WriteRegistryStrings(hkLocalMachine, files, {{"File1", "C:\\earlier.txt"}, {"Entries", "1"}});
+  auto path = [](size_t i) { return "C:\\f" + std::to_string(i) + ".txt"; };
+  UninstallFileRecords records;
+  {
+    UninstallFileRecords::Grouping grouping(records);
+    for (size_t i = 0; i < UninstallFileRecords::kGroupSize - 1; ++i) records.Add(kUninstallKey, path(i));
+    EXPECT_EQ(Hklm(files, "Entries"), "1") << "held until the group is full";
+    EXPECT_EQ(Hklm(files, "File2"), "<missing>");
+    records.Add(kUninstallKey, path(UninstallFileRecords::kGroupSize - 1));
+    const std::string full = std::to_string(UninstallFileRecords::kGroupSize + 1);
+    EXPECT_EQ(Hklm(files, "Entries"), full);
+    EXPECT_EQ(Hklm(files, "File2"), path(0));
+    EXPECT_EQ(Hklm(files, "File" + full), path(UninstallFileRecords::kGroupSize - 1));
+
+    records.Add(kUninstallKey, "C:\\last.txt");
+    records.Add("\\Software\\Other", "C:\\other.txt");  // another key: the held one is written first
+    EXPECT_EQ(Hklm(files, "File" + std::to_string(UninstallFileRecords::kGroupSize + 2)), "C:\\last.txt");
+    EXPECT_EQ(Hklm(other_files, "Entries"), "<missing>");
+    grouping.Finish();
+  }
+  EXPECT_EQ(Hklm(other_files, "File1"), "C:\\other.txt");
+  EXPECT_EQ(Hklm(other_files, "Entries"), "1");
+
+  // Left by an exception, the grouping still writes what it held; outside
+  // one, a record is written at once.
+  try {
+    UninstallFileRecords::Grouping grouping(records);
+    records.Add("\\Software\\Other", "C:\\second.txt");
+    throw EAbort("aborted");
+  } catch (const EAbort&) {
+  }
+  EXPECT_EQ(Hklm(other_files, "File2"), "C:\\second.txt");
+  records.Add("\\Software\\Other", "C:\\third.txt");
+  EXPECT_EQ(Hklm(other_files, "Entries"), "3");
 }
 
 TEST_F(RegistrationTest, FileReplacedAtRestartIsRecordedUnderItsFinalName) {
