@@ -182,6 +182,34 @@ TEST(FormReaderErrors, RefusesBadSyntaxWithPlaceAndReason) {
   for (const BadCase& c : cases) ExpectRefused(c);
 }
 
+// Objects are built while the text is still being read (a large text on a
+// second thread): of two faults, the one first in the text is reported,
+// whatever its kind, and a fault deep in a large text undoes all the
+// objects built before it.
+TEST(FormReaderErrors, OfTwoFaultsTheFirstInTheTextIsReported) {
+  const std::string unknown_class = "  object X: TNoSuchClass\n  end\n";
+  const std::string bad_number = "  object Y: TFormTestWidget\n    Count = 12ab\n  end\n";
+  for (int padding : {0, 6000}) {
+    std::string objects;
+    for (int i = 0; i < padding; ++i)
+      objects += "  object P" + std::to_string(i) + ": TFormTestWidget\n    Caption = 'padding'\n  end\n";
+    const int line = 2 + 3 * padding;  // of the first fault
+    const std::string head = "object Form1: TFormTestForm\n" + objects;
+    const BadCase cases[] = {
+        {"unknown class, then bad syntax", head + unknown_class + bad_number + "end\n", line, 13,
+         "Class TNoSuchClass not found"},
+        {"bad syntax, then unknown class", head + bad_number + unknown_class + "end\n", line + 1, 13,
+         "Invalid number 12ab"},
+        {"text cut short", head, line, 1, "Missing 'end' of object Form1 opened at line 1"},
+    };
+    SCOPED_TRACE(padding);
+    if (padding > 0) {
+      ASSERT_GT(head.size(), size_t{256 * 1024}) << "large enough to be read on a second thread";
+    }
+    for (const BadCase& c : cases) ExpectRefused(c);
+  }
+}
+
 TEST(FormReaderErrors, NestingUpToTheLimitIsFine) {
   TFormTestForm form(nullptr);
   ReadRootComponentFromText(Nested(255), "deep.dfm", form);

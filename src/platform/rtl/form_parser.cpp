@@ -49,15 +49,31 @@ void FormParser::TakeGathered(size_t base, std::vector<FormProperty>& out) {
 }
 
 FormObject FormParser::ParseRoot() {
-  Advance();
-  if (!IsObjectHeaderWord(tok_)) FailHere("'object'");
-  FormObject root = ParseObject(1);
-  if (tok_.kind != FormTokenKind::EndOfText)
-    lexer_.Fail(tok_.pos, Format("Unexpected %s after the end of the root object", DescribeToken(tok_)));
+  FormObject root = ParseRootHead();
+  while (std::optional<FormObject> child = NextRootChild(root)) root.children.push_back(std::move(*child));
   return root;
 }
 
+FormObject FormParser::ParseRootHead() {
+  Advance();
+  if (!IsObjectHeaderWord(tok_)) FailHere("'object'");
+  return ParseHead(1);
+}
+
+std::optional<FormObject> FormParser::NextRootChild(const FormObject& root) {
+  std::optional<FormObject> child = NextChild(root, 1);
+  if (!child && tok_.kind != FormTokenKind::EndOfText)
+    lexer_.Fail(tok_.pos, Format("Unexpected %s after the end of the root object", DescribeToken(tok_)));
+  return child;
+}
+
 FormObject FormParser::ParseObject(int depth) {
+  FormObject obj = ParseHead(depth);
+  while (std::optional<FormObject> child = NextChild(obj, depth)) obj.children.push_back(std::move(*child));
+  return obj;
+}
+
+FormObject FormParser::ParseHead(int depth) {
   CheckDepth(depth);
   FormObject obj;
   obj.pos = tok_.pos;
@@ -81,27 +97,26 @@ FormObject FormParser::ParseObject(int depth) {
   }
 
   const size_t base = gathered_.size();
-  for (;;) {
-    if (tok_.kind == FormTokenKind::EndOfText) {
-      lexer_.Fail(tok_.pos, Format("Missing 'end' of object %s opened at line %d",
-                                   obj.name.empty() ? obj.class_name : obj.name, obj.pos.line));
-    }
-    if (tok_.IsWord("end")) {
-      if (obj.children.empty()) TakeGathered(base, obj.properties);
-      Advance();
-      return obj;
-    }
-    if (IsObjectHeaderWord(tok_)) {
-      if (obj.children.empty()) TakeGathered(base, obj.properties);
-      obj.children.push_back(ParseObject(depth + 1));
-    } else if (tok_.kind == FormTokenKind::Ident) {
-      if (!obj.children.empty())
-        lexer_.Fail(tok_.pos, Format("Property %s follows child objects; properties come first", tok_.text));
-      gathered_.push_back(ParseProperty(depth));
-    } else {
-      FailHere("a property, an object or 'end'");
-    }
+  while (tok_.kind == FormTokenKind::Ident && !tok_.IsWord("end") && !IsObjectHeaderWord(tok_))
+    gathered_.push_back(ParseProperty(depth));
+  TakeGathered(base, obj.properties);
+  return obj;
+}
+
+std::optional<FormObject> FormParser::NextChild(const FormObject& obj, int depth) {
+  if (tok_.kind == FormTokenKind::EndOfText) {
+    lexer_.Fail(tok_.pos, Format("Missing 'end' of object %s opened at line %d",
+                                 obj.name.empty() ? obj.class_name : obj.name, obj.pos.line));
   }
+  if (tok_.IsWord("end")) {
+    Advance();
+    return std::nullopt;
+  }
+  if (IsObjectHeaderWord(tok_)) return ParseObject(depth + 1);
+  // The head took every property that came before the first child.
+  if (tok_.kind == FormTokenKind::Ident)
+    lexer_.Fail(tok_.pos, Format("Property %s follows child objects; properties come first", tok_.text));
+  FailHere("a property, an object or 'end'");
 }
 
 FormProperty FormParser::ParseProperty(int depth) {

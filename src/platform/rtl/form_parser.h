@@ -16,6 +16,7 @@
 // that no text can exhaust the stack.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,18 @@ class FormParser {
   // EFormError with the place and reason of the first fault.
   FormObject ParseRoot();
 
+  // The same, one piece at a time: the root object's header and properties,
+  // then its objects one by one, each whole; nullopt after the root's "end"
+  // (and nothing after it). A reader may build each object as it comes.
+  FormObject ParseRootHead();
+  std::optional<FormObject> NextRootChild(const FormObject& root);
+
  private:
   FormObject ParseObject(int depth);
+  // An object's header and the properties before its first child; then its
+  // children one by one, nullopt once its "end" is read.
+  FormObject ParseHead(int depth);
+  std::optional<FormObject> NextChild(const FormObject& obj, int depth);
   FormProperty ParseProperty(int depth);
   FormValue ParseValue(int depth);
   void ParseCollection(FormValue& value, int depth);

@@ -1,5 +1,12 @@
 #include "platform/rtl/form_reader.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -11,6 +18,103 @@
 namespace wenmoor {
 namespace {
 
+// The objects directly in the root, in the order of the text, each whole.
+// The objects are built as they come: a fault in the text is reported when
+// the objects before it are built, so that of two faults the first in the
+// text is the one reported, whatever its kind.
+//
+// A large text (an install script of thousands of objects) is parsed on a
+// second thread while this one builds the objects already parsed; reading
+// the text was a third of the load. A small one is parsed on demand, which
+// is cheaper than a thread. Both give the same objects and the same errors.
+class RootObjects {
+ public:
+  static constexpr size_t kThreadedFrom = 256 * 1024;  // bytes of text
+
+  RootObjects(FormParser& parser, const FormObject& head, size_t text_size) : parser_(parser), head_(head) {
+    if (text_size >= kThreadedFrom && std::thread::hardware_concurrency() > 1)
+      worker_ = std::thread([this] { Parse(); });
+  }
+  ~RootObjects() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    worker_.join();
+  }
+  RootObjects(const RootObjects&) = delete;
+  RootObjects& operator=(const RootObjects&) = delete;
+
+  // The next object, or nullptr after the last; a fault of the text raises
+  // where it stands. An object stays valid as long as this list.
+  const FormObject* Next() {
+    std::optional<FormObject> next = worker_.joinable() ? Take() : parser_.NextRootChild(head_);
+    if (!next) return nullptr;
+    return &handed_.emplace_back(std::move(*next));
+  }
+
+ private:
+  // Objects cross between the threads in batches, so that a lock is taken
+  // once for many objects.
+  static constexpr size_t kBatch = 32;
+
+  void Parse() {
+    std::vector<FormObject> batch;
+    try {
+      for (;;) {
+        std::optional<FormObject> child = parser_.NextRootChild(head_);
+        if (child) batch.push_back(std::move(*child));
+        if (child && batch.size() < kBatch) continue;
+        std::lock_guard lock(mutex_);
+        std::move(batch.begin(), batch.end(), std::back_inserter(parsed_));
+        batch.clear();
+        parsed_changed_.notify_one();
+        if (!child) {
+          ended_ = true;
+          return;
+        }
+        if (stop_) return;
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      std::move(batch.begin(), batch.end(), std::back_inserter(parsed_));
+      error_ = std::current_exception();
+      ended_ = true;
+      parsed_changed_.notify_one();
+    }
+  }
+
+  std::optional<FormObject> Take() {
+    if (taken_ == received_.size()) {
+      received_.clear();
+      taken_ = 0;
+      std::unique_lock lock(mutex_);
+      parsed_changed_.wait(lock, [this] { return !parsed_.empty() || ended_; });
+      received_.swap(parsed_);
+      if (received_.empty()) {
+        if (error_) std::rethrow_exception(error_);
+        return std::nullopt;
+      }
+    }
+    return std::move(received_[taken_++]);
+  }
+
+  FormParser& parser_;
+  const FormObject& head_;
+  std::deque<FormObject> handed_;  // the references to resolve point into them
+
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable parsed_changed_;
+  std::vector<FormObject> parsed_;  // by the worker, not yet taken (guarded)
+  bool ended_ = false;              // the worker is done (guarded)
+  bool stop_ = false;               // the load failed: the worker may stop (guarded)
+  std::exception_ptr error_;        // the fault that ended the text (guarded)
+  std::vector<FormObject> received_;  // the batch being handed out
+  size_t taken_ = 0;
+};
+
 // One load of one text into one root. Not reusable.
 class FormLoad {
  public:
@@ -18,11 +122,13 @@ class FormLoad {
       : file_(file_name), root_(root), setter_(file_name, fixups_) {}
 
   // Builds everything; on any exception undoes what it did and rethrows.
-  void Run(const FormObject& ast, bool root_existed) {
+  // `head` is the root object without its objects, which come from
+  // `objects`.
+  void Run(const FormObject& head, RootObjects& objects, bool root_existed) {
     for (int i = 0; i < root_.ComponentCount(); ++i) existing_.insert(root_.Components(i));
     try {
-      LoadRoot(ast, root_existed);
-      for (const FormObject& child : ast.children) LoadObject(child, &root_);
+      LoadRoot(head, root_existed);
+      while (const FormObject* child = objects.Next()) LoadObject(*child, &root_);
       // Names are looked up in the root's own index of its components, so
       // that references may also name the components that objects'
       // constructors added.
@@ -199,7 +305,8 @@ class FormLoad {
 }  // namespace
 
 ComponentPtr<> ReadComponentFromText(std::string_view text, const std::string& file_name) {
-  FormObject ast = ParseFormText(text, file_name);
+  FormParser parser(text, file_name);
+  const FormObject ast = parser.ParseRootHead();
   const TClassInfo* cls = TClassInfo::Find(ast.class_name);
   if (!cls) {
     throw EFormError(file_name, ast.class_pos.line, ast.class_pos.column,
@@ -216,13 +323,16 @@ ComponentPtr<> ReadComponentFromText(std::string_view text, const std::string& f
     throw EFormError(file_name, ast.class_pos.line, ast.class_pos.column,
                      Format("Cannot create %s: %s", cls->Name(), e.Message()));
   }
-  FormLoad(file_name, *root).Run(ast, false);
+  RootObjects objects(parser, ast, text.size());
+  FormLoad(file_name, *root).Run(ast, objects, false);
   return root;
 }
 
 void ReadRootComponentFromText(std::string_view text, const std::string& file_name, TComponent& root) {
-  FormObject ast = ParseFormText(text, file_name);
-  FormLoad(file_name, root).Run(ast, true);
+  FormParser parser(text, file_name);
+  const FormObject head = parser.ParseRootHead();
+  RootObjects objects(parser, head, text.size());
+  FormLoad(file_name, root).Run(head, objects, true);
 }
 
 }  // namespace wenmoor
