@@ -12,7 +12,9 @@
 // the install writes them, on the same padded prefix: per file, the count
 // "Entries" is read and "FileN" is written together with the new count
 // (ReadRegistryString, then WriteRegistryStrings) under one key, which thus
-// fills up to 10,001 values.
+// fills up to 10,001 values. BM_RecordInstalledFilesGrouped: the same
+// records as a run writes them, held and written in groups
+// (UninstallFileRecords).
 // BM_LoadWinePrefix: opening the fixture's store and reading one value.
 //
 // Single operations on a store whose hives are current (nobody else writes):
@@ -37,6 +39,7 @@
 #include "platform/win/reg_journal.h"
 #include "platform/win/registry_store.h"
 #include "registry/routines_Registry.h"
+#include "script/uninstall_file_records.h"
 #include "times_reporter.h"
 
 namespace {
@@ -123,6 +126,28 @@ void BM_RecordInstalledFiles(benchmark::State& state) {
   fs::remove_all(prefix);
 }
 BENCHMARK(BM_RecordInstalledFiles)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// The same records as a run writes them: held and written in groups.
+void BM_RecordInstalledFilesGrouped(benchmark::State& state) {
+  const fs::path prefix = MakePrefix("grouped", 2u << 20);
+  {
+    wenmoor::platform::Machine::TestScope scope(prefix);
+    wenmoor::platform::CurrentRegistry().KeyExists(wenmoor::platform::RootKey::LocalMachine, "Software");
+    const std::string key = "\\Software\\Fennick Software\\Qry\\Uninstall";
+    wenmoor::UninstallFileRecords records;
+    {
+      wenmoor::UninstallFileRecords::Grouping grouping(records);
+      int n = 0;
+      for (auto _ : state) records.Add(key, "C:\\Program Files\\Qry\\file" + std::to_string(++n) + ".txt");
+      grouping.Finish();
+    }
+    std::string entries;
+    wenmoor::ReadRegistryString(wenmoor::hkLocalMachine, key + "\\Files", "Entries", entries, "0");
+    if (entries != std::to_string(state.iterations())) state.SkipWithError("lost a record");
+  }
+  fs::remove_all(prefix);
+}
+BENCHMARK(BM_RecordInstalledFilesGrouped)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadWinePrefix(benchmark::State& state) {
   const fs::path prefix = MakePrefix("load", 0);
