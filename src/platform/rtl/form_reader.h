@@ -17,8 +17,9 @@
 // the root itself) whose properties the text sets; "object" and "inline"
 // create new ones.
 //
-// Failure. Every fault is an EFormError with the file, line, column and
-// reason; an exception that an object raises while it is built (constructor,
+// Failure. The objects are built as the text is read, so that of two faults
+// the first in the text is reported. Every fault is an EFormError with the
+// file, line, column and reason; an exception that an object raises while it is built (constructor,
 // setter) becomes one at the object's or value's place, with the object's
 // message as reason. An exception of Loaded() passes on as the object raised
 // it: it comes from the object's own start-up (the install component reads
