@@ -1,21 +1,12 @@
 #include "platform/rtl/strings.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 
 namespace wenmoor {
 namespace {
-int CompareText(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = std::toupper(static_cast<unsigned char>(a[i]));
-    int y = std::toupper(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 // Keeps an update bracket balanced when a change in the middle throws.
 class UpdateScope {
  public:

@@ -1,6 +1,5 @@
 #include "platform/rtl/sysutils.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "platform/rtl/exceptions.h"
@@ -35,11 +34,19 @@ std::string LowerCase(std::string_view s) {
   return out;
 }
 
+// Only the ASCII letters are folded, to upper case (which puts '_' after
+// the letters), whatever the C library's locale: the rule for identifiers
+// and file names is the same on every machine.
 int CompareText(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
+  const auto upper = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+  };
+  const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    int x = std::toupper(static_cast<unsigned char>(a[i]));
-    int y = std::toupper(static_cast<unsigned char>(b[i]));
+    if (a[i] == b[i]) continue;
+    const int x = upper(a[i]);
+    const int y = upper(b[i]);
     if (x != y) return x - y;
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
