@@ -7,10 +7,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace wenmoor::platform {
@@ -57,7 +59,13 @@ bool DescriptorsHold(const std::string& pid, FileId file) {
     if (!IsNumber(e->d_name)) continue;
     struct stat st {};
     // Following the link stats the open file itself, deleted or not.
-    if (::fstatat(dfd, e->d_name, &st, 0) == 0 && st.st_ino == file.ino && st.st_dev == file.dev) {
+    if (::fstatat(dfd, e->d_name, &st, 0) != 0) {
+      // Whether the links may be followed is decided for the process, not
+      // for each descriptor: one refusal means that all are refused.
+      if (errno == EACCES || errno == EPERM) break;
+      continue;
+    }
+    if (st.st_ino == file.ino && st.st_dev == file.dev) {
       found = true;
       break;
     }
@@ -83,7 +91,11 @@ bool MapsHold(const std::string& pid, FileId file, const std::string& host) {
   bool found = false;
   char* line = nullptr;
   size_t cap = 0;
+  // Most lines are other files: a line that does not hold the inode number
+  // at all is passed over without being parsed.
+  const std::string inode_text = " " + std::to_string(file.ino);
   while (!found && ::getline(&line, &cap, f) > 0) {
+    if (!std::strstr(line, inode_text.c_str())) continue;
     // address perms offset major:minor inode [path]
     unsigned major_no = 0, minor_no = 0;
     unsigned long long inode = 0;
