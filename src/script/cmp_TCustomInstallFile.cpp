@@ -533,8 +533,10 @@ void TCustomInstallFile::Install(TWnmrCompress& archive) {
   WithCleanup(
       [&] {
         state_ = ifsInstall;
+        // The archive makes the directory when it writes the file into it:
+        // a member the archive lacks, or an archive that cannot be opened,
+        // leaves no empty directory behind.
         const std::string destination = GetDestinationDir();
-        platform::ForceDirectories(destination);
         const std::string archive_path = GetArchivePath();
         if (Trim(archive_path).empty()) throw IECustomInstallFile(kBlankArchive, file_name_);
         archive.SetCompressedFile(archive_path);

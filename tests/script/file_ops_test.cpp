@@ -281,6 +281,23 @@ TEST_F(ArchiveRoundTrip, NeverOverwriteKeepsTheFileAndStillCountsIt) {
   EXPECT_EQ(totals, std::vector<int>{100 * 1000 + 100});
 }
 
+TEST_F(ArchiveRoundTrip, AFileTheArchiveLacksFailsTheRunWithoutMakingItsDirectory) {
+  WriteFile("C:\\src\\a.txt", "a");
+  TCustomInstallFile::CreateInContainer(form(), dir_, "C:\\src\\a.txt");
+  install_->Compress({coForceNetFilesLocal, coIncludeAll});
+  // Added after the build: the archive has no member for it.
+  TInstallDirectory* extra = Create<TInstallDirectory>(form());
+  extra->SetContainer(install_);
+  extra->SetDestDirType(nullptr);
+  extra->SetDestDir("C:\\Program Files\\Demo\\Extra");
+  extra->SetArchiveFileType(StandardPathSpecifiers().FindSpecifier(TpsContainerArchiveFile::StaticClass()));
+  WriteFile("C:\\src\\late.txt", "late");
+  TCustomInstallFile::CreateInContainer(form(), extra, "C:\\src\\late.txt");
+  form()->Activate();
+  EXPECT_EQ(install_->Result(), RunResult::Failed);
+  EXPECT_FALSE(platform::DirectoryExists("C:\\Program Files\\Demo\\Extra"));
+}
+
 TEST_F(ArchiveRoundTrip, SilentAbortBeforeInstallSkipsOnlyThatFile) {
   WriteFile("C:\\src\\a.txt", "a");
   WriteFile("C:\\src\\b.txt", "b");
