@@ -67,14 +67,16 @@ TFileHeader& TFileHeaders::GetFileHeaders(int index) const {
 
 void TFileHeaders::Add(std::unique_ptr<TFileHeader> header) {
   if (!header || IsBlank(header->Rec.FileName)) throw EWnmrCompress(archive_msg::kInvalidHeader);
-  if (index_built_) index_.try_emplace(header->Rec.FileName, Count());
+  if (index_built_) first_of_name_.push_back(index_.try_emplace(header->Rec.FileName, Count()).second);
   items_.push_back(std::move(header));
 }
 
 void TFileHeaders::Clear() {
   while (!items_.empty()) items_.pop_back();
   index_.clear();
+  first_of_name_.clear();
   index_built_ = false;
+  last_found_ = 0;
 }
 
 void TFileHeaders::AddFiles(const TStrings& files, bool append) {
@@ -90,11 +92,21 @@ void TFileHeaders::AddFiles(const TStrings& files, bool append) {
 int TFileHeaders::IndexOf(std::string_view name) const {
   if (!index_built_) {
     index_.clear();
-    for (int i = 0; i < Count(); ++i) index_.try_emplace(items_[static_cast<size_t>(i)]->Rec.FileName, i);
+    first_of_name_.clear();
+    for (int i = 0; i < Count(); ++i)
+      first_of_name_.push_back(index_.try_emplace(items_[static_cast<size_t>(i)]->Rec.FileName, i).second);
     index_built_ = true;
   }
-  auto it = index_.find(PathOfLine(name));
-  return it == index_.end() ? -1 : it->second;
+  const std::string_view path = PathOfLine(name);
+  const size_t next = last_found_ + 1;
+  if (next < items_.size() && first_of_name_[next] && TextEqual{}(items_[next]->Rec.FileName, path)) {
+    last_found_ = next;
+    return static_cast<int>(next);
+  }
+  const auto it = index_.find(path);
+  if (it == index_.end()) return -1;
+  last_found_ = static_cast<size_t>(it->second);
+  return it->second;
 }
 
 void TFileHeaders::ReadFromStream(TStream& stream, int64_t offset) {

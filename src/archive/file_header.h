@@ -99,7 +99,11 @@ class TFileHeaders : public TObject {
   // on the first lookup and kept up to date by Add, so that finding each of
   // n members does not cost n^2 comparisons.
   mutable std::unordered_map<std::string, int, TextHash, TextEqual> index_;
+  mutable std::vector<bool> first_of_name_;  // by index: the first member of its name
   mutable bool index_built_ = false;
+  // An archive is mostly extracted in the order of its members: the one
+  // after the last found is tried before the index.
+  mutable size_t last_found_ = 0;
 };
 
 }  // namespace wenmoor

@@ -508,10 +508,14 @@ void TCustomInstallFile::DoProcess() {
     return;
   }
 
-  if (std::string local; FindLocalArchive(local)) SetLocalArchive(local);
+  const TDistributeType type = CurrentDistributeType();
+  // Only web distributions and net files download archives: a traditional
+  // run has no downloaded copy to look up in its record.
+  if (type != dtTraditional) {
+    if (std::string local; FindLocalArchive(local)) SetLocalArchive(local);
+  }
   ComponentPtr<TWnmrCompress> own;
   TWnmrCompress* archive = &SharedArchive();
-  const TDistributeType type = CurrentDistributeType();
   TCustomInstall* install = CurrentInstall();
   if (type != dtTraditional && (Net() || type == dtWeb)) {
     if (NeedsOwnNetArchive()) {

@@ -302,6 +302,7 @@ TEST(FileHeaders, IndexOfComparesAsciiCaseInsensitivelyAndTakesTheFirst) {
       {"c:\\src\\a.txt", 0},          // case differs: the first of two matches
       {"C:\\Src\\A.TXT;4;extra", 0},  // fields after ";" are ignored
       {"C:\\SRC\\B.TXT", 1},
+      {"c:\\src\\a.txt", 0},  // the member after the last one found is a later namesake
       {"C:\\\xC3\xA9t\xC3\xA9.txt", 3},
       {"C:\\\xC3\x89T\xC3\x89.TXT", -1},  // only A-Z fold
       {"C:\\Src\\A.TXT ", -1},
