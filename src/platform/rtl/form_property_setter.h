@@ -20,7 +20,11 @@ namespace wenmoor {
 struct FormFixup {
   TPersistent* instance = nullptr;  // the object (or sub-object, or item) that has the property
   const TPropInfo* prop = nullptr;  // of kind Component or Method
-  const FormProperty* source = nullptr;  // as written, in the parsed tree: its value is the identifier
+  const FormProperty* source = nullptr;  // as written, in the parsed tree: for the place and path in errors
+  // The identifier, copied while the parsed tree is at hand: the references
+  // are resolved once every object exists, when the tree has long left the
+  // processor's cache.
+  std::string name;
 };
 
 class FormPropertySetter {

@@ -245,32 +245,33 @@ class FormLoad {
     return c;
   }
 
+  // The parsed tree (f.source) is looked at only for a fault's place and path.
   void Resolve(const FormFixup& f) {
-    const FormValue& v = f.source->value;
-    const std::string& path = f.source->path;
+    const std::string& name = f.name;
     auto set = [&](auto&& action) {
       try {
         action();
       } catch (const Exception& e) {
-        Fail(v.pos, Format("Cannot set %s: %s", path, e.Message()));
+        Fail(f.source->value.pos, Format("Cannot set %s: %s", f.source->path, e.Message()));
       }
     };
     if (f.prop->kind == TTypeKind::Component) {
-      if (SameText(v.text, "nil")) return set([&] { f.prop->set_component(*f.instance, nullptr); });
-      TComponent* target = Lookup(v.text);
-      if (!target) Fail(v.pos, Format("Component %s not found", v.text));
+      if (SameText(name, "nil")) return set([&] { f.prop->set_component(*f.instance, nullptr); });
+      TComponent* target = Lookup(name);
+      if (!target) Fail(f.source->value.pos, Format("Component %s not found", name));
       const TClassInfo& declared = f.prop->class_info();
       if (!target->InheritsFrom(declared))
-        Fail(v.pos, Format("Component %s is a %s, but %s needs a %s", v.text, target->ClassName(), path,
-                           declared.Name()));
+        Fail(f.source->value.pos, Format("Component %s is a %s, but %s needs a %s", name, target->ClassName(),
+                                         f.source->path, declared.Name()));
       return set([&] { f.prop->set_component(*f.instance, target); });
     }
-    if (SameText(v.text, "nil")) return set([&] { f.prop->clear_method(*f.instance); });
-    const std::any* handler = v.text.find('.') == std::string::npos ? root_.MethodAddress(v.text) : nullptr;
-    if (!handler) Fail(v.pos, Format("Event handler %s does not exist in %s", v.text, root_.ClassName()));
+    if (SameText(name, "nil")) return set([&] { f.prop->clear_method(*f.instance); });
+    const std::any* handler = name.find('.') == std::string::npos ? root_.MethodAddress(name) : nullptr;
+    if (!handler) Fail(f.source->value.pos, Format("Event handler %s does not exist in %s", name, root_.ClassName()));
     bool bound = false;
-    set([&] { bound = f.prop->set_method(*f.instance, *handler, v.text); });
-    if (!bound) Fail(v.pos, Format("Event handler %s does not match the parameters of %s", v.text, path));
+    set([&] { bound = f.prop->set_method(*f.instance, *handler, name); });
+    if (!bound)
+      Fail(f.source->value.pos, Format("Event handler %s does not match the parameters of %s", name, f.source->path));
   }
 
   void Rollback() noexcept {
