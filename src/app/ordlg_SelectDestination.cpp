@@ -101,7 +101,7 @@ void TSelectDestinationForm::BrowseBtnClick(TObject*) {
   // that this made and that is still empty.
   const std::string full = ExcludeTrailingBackslash(install_->GetDestinationDir());
   std::vector<std::string> made;
-  if (!Trim(full).empty() && !platform::DirectoryExists(full)) {
+  if (!IsBlank(full) && !platform::DirectoryExists(full)) {
     for (std::string dir = full; !dir.empty() && !platform::DirectoryExists(dir);) {
       made.push_back(dir);
       const std::string parent = ExtractFileDir(dir);

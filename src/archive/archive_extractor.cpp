@@ -153,7 +153,7 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   const TFileHeaderRec rec = c_.headers_->GetFileHeaders(index).Rec;
   c_.FillStatsFromHeader(c_.headers_->GetFileHeaders(index));
 
-  if (Trim(c_.dest_file_name_).empty()) c_.dest_file_name_ = FileNamePart(rec.FileName);
+  if (IsBlank(c_.dest_file_name_)) c_.dest_file_name_ = FileNamePart(rec.FileName);
   c_.OnBeforeExtracting(&c_, c_.stats_);
   std::string target = Target();
 

@@ -51,7 +51,7 @@ void TWnmrCompress::SetCompressedFile(const std::string& value) {
 
 void TWnmrCompress::SetFilesToProcess(TStrings& list) {
   for (int i = list.Count() - 1; i >= 0; --i)
-    if (Trim(list[i]).empty()) list.Delete(i);
+    if (IsBlank(list[i])) list.Delete(i);
   files_to_process_->Assign(list);
 }
 

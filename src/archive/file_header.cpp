@@ -1,6 +1,5 @@
 #include "archive/file_header.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -10,15 +9,11 @@
 #include "archive/stream_window.h"
 #include "platform/rtl/stream.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/win/file_stream.h"
 
 namespace wenmoor {
 namespace {
-
-// Trim removes every character up to and including the blank.
-bool IsBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
 
 }  // namespace
 

@@ -160,7 +160,7 @@ void TCustomInstall::SetDialogThemeBitmap(const TPicture& picture) { dialog_them
 
 void TCustomInstall::SetPresetupFiles(TStrings& files) {
   for (int i = files.Count() - 1; i >= 0; --i)
-    if (Trim(files[i]).empty()) files.Delete(i);
+    if (IsBlank(files[i])) files.Delete(i);
   presetup_files_->Assign(files);
 }
 
@@ -229,7 +229,7 @@ void TCustomInstall::Loaded() {
   SetPresetupFiles(*presetup_files_);  // a stored list keeps no blank lines either
   if (!IsDesigning()) {
     ParseCommandLine();
-    if (HasSwitch(kSwitchDebug) && (!HasSwitch(kSwitchSource) || Trim(SwitchValue(kSwitchSource)).empty()))
+    if (HasSwitch(kSwitchDebug) && (!HasSwitch(kSwitchSource) || IsBlank(SwitchValue(kSwitchSource))))
       throw IEInstall(
           "You forgot to pass in the build directory. In Run | Parameters, follow this format: -d \"-sC:\\My "
           "Build\"");

@@ -221,7 +221,7 @@ void TCustomInstall::CopySetupProgram(const std::string& build_dir, const std::s
 }
 
 void TCustomInstall::CreateSetupArchive(const std::string& build_dir, const std::string& program) {
-  if (Trim(program).empty()) throw IEInstall("Cannot create setup file. Executable is blank");
+  if (IsBlank(program)) throw IEInstall("Cannot create setup file. Executable is blank");
   if (!platform::FileExists(program)) throw IEInstall("TInstall: Cannot find the executable file %s", program);
   const std::string setup1 = PartPath(build_dir, "setup.1");
   // A free-standing install file (no owner, no container) per member: the

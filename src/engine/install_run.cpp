@@ -191,7 +191,7 @@ void TCustomInstall::InstallObjectsOfKind(int registered_type, const std::string
         const std::vector<TInstallContainer*> objects = InstallContainers().All();
         for (TInstallContainer* object : objects) {
           if (object->RegisteredType() != registered_type) continue;
-          if (!Trim(status).empty() && !shown) {
+          if (!IsBlank(status) && !shown) {
             StatusMessage(LocalizeMessage(status));
             shown = true;
           }

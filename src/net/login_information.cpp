@@ -58,9 +58,9 @@ void TCustomLoginInformation::SetUsername(const std::string& v) {
 }
 
 bool TCustomLoginInformation::IsValid() const {
-  const bool has_host = !Trim(hostname_).empty();
+  const bool has_host = !IsBlank(hostname_);
   if (anonymous_) return has_host;
-  return has_host || !Trim(password_).empty() || !Trim(username_).empty();
+  return has_host || !IsBlank(password_) || !IsBlank(username_);
 }
 
 void TCustomLoginInformation::Assign(const TPersistent& source) {
@@ -79,7 +79,7 @@ void TCustomLoginInformation::Assign(const TPersistent& source) {
 }
 
 std::string ToURLPath(std::string_view directory) {
-  if (Trim(directory).empty()) return "/";
+  if (IsBlank(directory)) return "/";
   std::string path(directory);
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -88,7 +88,7 @@ std::string ToURLPath(std::string_view directory) {
 }
 
 std::string HttpObjectName(std::string_view directory, std::string_view remote_name) {
-  if (Trim(directory).empty()) return "/" + std::string(remote_name);
+  if (IsBlank(directory)) return "/" + std::string(remote_name);
   std::string dir(directory);
   if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
   return ToURLPath(dir) + std::string(remote_name);

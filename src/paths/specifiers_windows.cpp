@@ -204,11 +204,11 @@ void TpsMainArchiveFile::GetPath(TComponent* c, std::string& path) {
   TCustomInstall& install = RequireInstall(c);
   if (install.HasSwitch(TCustomInstall::kSwitchSelfExtractor)) {
     const std::string& exe = install.SwitchValue(TCustomInstall::kSwitchSelfExtractor);
-    if (Trim(exe).empty())
+    if (IsBlank(exe))
       throw IEInstall(
           "You forgot to pass in the name of the self-extracting executable. Usage example: \"-eSetup.exe\"");
     path = install.SourceDir() + "\\" + exe;
-  } else if (!Trim(archive_dir_).empty()) {
+  } else if (!IsBlank(archive_dir_)) {
     path = archive_dir_ + "\\files.1";
   } else {
     path = install.SourceDir() + "\\files.1";

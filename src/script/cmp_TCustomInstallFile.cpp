@@ -194,7 +194,7 @@ void TCustomInstallFile::ChangeFileProperties(TInstallContainer* container, cons
         throw IEfcDuplicateFile("There is already a file with the name :%s", source);
     }
   }
-  if (name_changed && !Trim(file_name).empty()) {
+  if (name_changed && !IsBlank(file_name)) {
     dest_name = file_name;
     const uint32_t attributes = platform::GetFileAttributes(source);
     install_attributes_ = attributes != platform::INVALID_FILE_ATTRIBUTES &&
@@ -380,7 +380,7 @@ void TCustomInstallFile::ReadInfoFromArchive() {
         "TFileContainer",
         Name());
   }
-  if (Trim(archive_path).empty()) throw IECustomInstallFile(kBlankArchive, file_name_);
+  if (IsBlank(archive_path)) throw IECustomInstallFile(kBlankArchive, file_name_);
 
   ComponentPtr<TWnmrCompress> own;
   TWnmrCompress* archive = &SharedArchive();
@@ -412,7 +412,7 @@ void TCustomInstallFile::Compress() {
           OnBeforeCompress(this);
           Report(kReportCompressStarts, this);
           const std::string archive_path = GetArchivePath();
-          if (Trim(archive_path).empty()) throw IECustomInstallFile(kBlankArchive, file_name_);
+          if (IsBlank(archive_path)) throw IECustomInstallFile(kBlankArchive, file_name_);
           if (!Include()) return;
           platform::ForceDirectories(ExcludeTrailingBackslash(ExtractFilePath(archive_path)));
           TWnmrCompress& archive = SharedArchive();
@@ -449,7 +449,7 @@ void TCustomInstallFile::Copy() {
           Report(kReportCopyStarts, this);
           if (!Include()) return;
           const std::string dest_dir = GetDestinationDir();
-          if (Trim(dest_dir).empty()) throw IECustomInstallFile(kBlankDestination, Name());
+          if (IsBlank(dest_dir)) throw IECustomInstallFile(kBlankDestination, Name());
           platform::ForceDirectories(dest_dir);
           TWnmrCompress& archive = SharedArchive();
           archive.OnStatus.Assign([this](TWnmrCompress*, const TlzhFileStats& s) { ReportProgress(s); });
@@ -476,7 +476,7 @@ void TCustomInstallFile::DoProcess() {
     Report(kReportFileSkipped, this);
     return;
   }
-  if (Trim(GetDestinationDir()).empty()) throw IECustomInstallFile(kBlankDestination, Name());
+  if (IsBlank(GetDestinationDir())) throw IECustomInstallFile(kBlankDestination, Name());
 
   will_copy_ = false;
   bool write = false;
@@ -542,7 +542,7 @@ void TCustomInstallFile::Install(TWnmrCompress& archive) {
         // leaves no empty directory behind.
         const std::string destination = GetDestinationDir();
         const std::string archive_path = GetArchivePath();
-        if (Trim(archive_path).empty()) throw IECustomInstallFile(kBlankArchive, file_name_);
+        if (IsBlank(archive_path)) throw IECustomInstallFile(kBlankArchive, file_name_);
         archive.SetCompressedFile(archive_path);
         archive.SetExtractDirectory(destination);
         archive.SetDestFileName(dest_name_);

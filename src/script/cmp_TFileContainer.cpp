@@ -295,7 +295,7 @@ void TFileContainer::Compress(TCompressOptions options) {
             has_file = true;
             has_net_file = has_net_file || f->Net();
           }
-        if ((has_net_file || (options.Contains(coForceFilesNet) && has_file)) && !Trim(LocalArchive()).empty())
+        if ((has_net_file || (options.Contains(coForceFilesNet) && has_file)) && !IsBlank(LocalArchive()))
           remove_archive(LocalArchive());
 
         const std::vector<TInstallObject*> children = helpers_;

@@ -431,10 +431,10 @@ void TFileRelated::SetContainer(TInstallContainer* v) {
 
 bool TFileRelated::FindLocalArchive(std::string& path) {
   const std::string& record = CurrentRecordKey();
-  if (record.empty() || Trim(Name()).empty()) return false;
+  if (record.empty() || IsBlank(Name())) return false;
   std::string value;
   ReadRegistryString(hkLocalMachine, record + "\\" + Name(), "LocalFile", value, "");
-  if (Trim(value).empty() || !platform::FileExists(value)) return false;
+  if (IsBlank(value) || !platform::FileExists(value)) return false;
   path = value;
   return true;
 }
@@ -460,7 +460,7 @@ std::string WenmoorInfo::LocateFrameworkDirectory(bool required) {
   static const char kNotFound[] = "Cannot find the the Wenmoor directory on the VCL library search path";
   std::string search_path;
   ReadRegistryString(hkCurrentUser, "\\Software\\Borland\\Delphi\\5.0\\Library", "Search Path", search_path, "");
-  if (Trim(search_path).empty() && required) throw IENoWenmoorPath(kNotFound);
+  if (IsBlank(search_path) && required) throw IENoWenmoorPath(kNotFound);
   std::string root_dir;
   ReadRegistryString(hkLocalMachine, "\\Software\\Borland\\Delphi\\5.0", "RootDir", root_dir, "");
   auto replace_first = [](std::string& s, const std::string& what, const std::string& with) {

@@ -16,7 +16,7 @@
 namespace wenmoor {
 
 void TFileRelated::StoreLocalArchive(const std::string& path) {
-  if (Trim(Name()).empty() || Trim(path).empty()) return;
+  if (IsBlank(Name()) || IsBlank(path)) return;
   try {
     WriteRegistryString(hkLocalMachine, CurrentRecordKey() + "\\" + Name(), "LocalFile", path);
   } catch (const Exception&) {
@@ -26,7 +26,7 @@ void TFileRelated::StoreLocalArchive(const std::string& path) {
 }
 
 bool TFileRelated::IsArchiveDownloaded() {
-  if (!Trim(LocalArchive()).empty()) return true;
+  if (!IsBlank(LocalArchive())) return true;
   std::string ignored;
   return FindLocalArchive(ignored);
 }
@@ -46,7 +46,7 @@ std::string TFileRelated::GetNetDirectory() const {
   if (!location) throw IEFileRel_NoNetLocation("Could not find a net install location for %s", Name());
   const TLoginInformation& login = *location->LoginInformation();
   std::string directory;
-  if (!Trim(login.Directory()).empty()) directory = MakeSafeFileName(login.Directory());
+  if (!IsBlank(login.Directory())) directory = MakeSafeFileName(login.Directory());
   else directory = login.Protocol() == ipFTP ? "FTP Root directory" : "HTTP Root directory";
   return MakeSafeFileName(login.Hostname()) + "\\" + directory;
 }

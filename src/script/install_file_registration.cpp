@@ -196,7 +196,7 @@ void TCustomInstallFile::RegisterActiveX() {
 
 std::string TCustomInstallFile::RegistrationTarget() {
   const std::string path = DestinationPath();
-  if (Trim(IncludeTrailingBackslash(GetDestinationDir()) + dest_name_).empty() || !platform::FileExists(path))
+  if (IsBlank(IncludeTrailingBackslash(GetDestinationDir()) + dest_name_) || !platform::FileExists(path))
     throw IECustomInstallFile(kBlankDestination, Name());
   return path;
 }

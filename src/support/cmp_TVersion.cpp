@@ -42,7 +42,7 @@ constexpr int64_t kMaxImageSize = int64_t{1} << 30;
 }  // namespace
 
 std::optional<PeVersionInfo> ReadVersionInfo(const std::string& path) {
-  if (Trim(path).empty()) return std::nullopt;
+  if (IsBlank(path)) return std::nullopt;
   try {
     TFileStream in(path, fmOpenRead | fmShareDenyNone);
     const int64_t size = in.Size();
@@ -84,7 +84,7 @@ std::string FileVersionOf(const std::string& path) {
   return reader.VersionInfo()->FileVersion();
 }
 
-bool DestExists(const std::string& dest) { return !Trim(dest).empty() && platform::FileExists(dest); }
+bool DestExists(const std::string& dest) { return !IsBlank(dest) && platform::FileExists(dest); }
 
 // The decision table. The candidate's version and date are asked for only
 // when the rule needs them.

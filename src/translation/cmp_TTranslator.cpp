@@ -314,7 +314,7 @@ void TTranslator::TranslateProperties(TWnmrLanguage source, TComponent& componen
   for (const TPropInfo* p : component.ClassType().Properties()) {
     if (p->kind != TTypeKind::String || !p->set_string || SameText(p->name, "NAME")) continue;
     const std::string value = p->get_string(component);
-    if (Trim(value).empty()) continue;
+    if (IsBlank(value)) continue;
     // Only a text that changes is set: setters of other string properties
     // (paths, names of files) need not run again for their own value.
     std::string translated = TranslateString(source, value);

@@ -77,7 +77,7 @@ ParsedLanguageText ParseLanguageText(const std::vector<std::string>& lines) {
       text = view.substr(semi + 1);
       text = text.substr(0, text.find(';'));
     }
-    if (Trim(text).empty()) throw Exception(kNoGlid, index, line);
+    if (IsBlank(text)) throw Exception(kNoGlid, index, line);
     out.strings.push_back({glid, index, Cut(text, kMaxTextLength)});
   }
   return out;

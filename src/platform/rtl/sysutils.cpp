@@ -18,7 +18,19 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) {
+  size_t first = 0;
+  size_t end = s.size();
+  while (end > 0 && static_cast<unsigned char>(s[end - 1]) <= ' ') --end;
+  while (first < end && static_cast<unsigned char>(s[first]) <= ' ') ++first;
+  return std::string(s.substr(first, end - first));
+}
+
+bool IsBlank(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
 
 std::string UpperCase(std::string_view s) {
   std::string out(s);

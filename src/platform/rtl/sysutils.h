@@ -10,6 +10,9 @@ namespace wenmoor {
 
 // Removes leading and trailing characters at or below the space.
 std::string Trim(std::string_view s);
+// Whether Trim leaves nothing: every character is a blank or a control
+// character. Asks without making the trimmed copy.
+bool IsBlank(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);  // ASCII letters only, as the runtime does

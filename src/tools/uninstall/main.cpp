@@ -77,7 +77,7 @@ class Uninstaller {
     reg_.SetRootKey(HKEY_LOCAL_MACHINE);
   }
 
-  bool EntryExists() { return !Trim(product_).empty() && reg_.KeyExists(key_); }
+  bool EntryExists() { return !IsBlank(product_) && reg_.KeyExists(key_); }
 
   Counts Run() {
     for (const std::string& item : ListOf(reg_, key_ + "\\ActiveX")) {
@@ -142,7 +142,7 @@ class Uninstaller {
   }
 
   void RemoveFile(const std::string& path) {
-    if (Trim(path).empty()) return;
+    if (IsBlank(path)) return;
     directories_.insert(ExcludeTrailingBackslash(ExtractFilePath(path)));
     if (!ReleaseSharedCount(path)) {
       ++counts_.kept_shared;
@@ -173,7 +173,7 @@ class Uninstaller {
       const std::string key = reg_.ReadString("Key");
       const int root = reg_.ValueExists("Root") && reg_.GetDataType("Root") == rdInteger ? reg_.ReadInteger("Root") : -1;
       reg_.CloseKey();
-      if (root < hkClassesRoot || root > hkUsers || Trim(key).empty()) continue;
+      if (root < hkClassesRoot || root > hkUsers || IsBlank(key)) continue;
       std::vector<std::string> idents;
       if (reg_.OpenKeyReadOnly(record + "\\Entries")) {
         idents = reg_.ValueNames();

@@ -147,7 +147,7 @@ void FolderBrowser::Typed(const QString& text) {
 }
 
 void FolderBrowser::UpdateButtons() {
-  const bool chosen = edit_ ? !Trim(current_).empty() : tree_->currentItem() != nullptr;
+  const bool chosen = edit_ ? !IsBlank(current_) : tree_->currentItem() != nullptr;
   ok_->setEnabled(chosen);
   if (create_) create_->setEnabled(chosen);
 }
@@ -175,7 +175,7 @@ void FolderBrowser::CreateFolder() {
     q.caption = kNewFolderCaption;
     q.prompt = kNewFolderPrompt;
     const std::optional<std::string> name = backend_.InputQuery(q);
-    if (!name || Trim(*name).empty()) return;
+    if (!name || IsBlank(*name)) return;
     target = IncludeTrailingBackslash(current_) + Trim(*name);
   }
   if (!platform::ForceDirectories(target)) {

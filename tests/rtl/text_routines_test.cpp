@@ -1,6 +1,7 @@
-// Comparing identifiers and file names without regard to case: only the
-// ASCII letters are folded, to upper case, so that the order is the same on
-// every machine and '_' sorts after the letters.
+// Text routines of the runtime library: comparing identifiers and file
+// names without regard to case (only the ASCII letters are folded, to upper
+// case, so that the order is the same on every machine and '_' sorts after
+// the letters), and trimming blanks and control characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,22 @@ TEST(CompareText, SortsAStringListAndFindsItsItems) {
   EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "ALPHA2", "beta", "gamma", "_setup"}));
   EXPECT_EQ(list.IndexOf("GAMMA"), 3);
   EXPECT_EQ(list.IndexOf("_SETUP"), 4);
+}
+
+TEST(Trim, TakesBlanksAndControlCharactersOffBothEnds) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  };
+  const Case cases[] = {
+      {"", ""},           {"   ", ""},           {"\t\r\n\x01\x1f ", ""},
+      {" a ", "a"},       {"\x01" "a b\x1f", "a b"}, {"a", "a"},
+      {"\xC3\xA9 ", "\xC3\xA9"},  // bytes beyond ASCII are text
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Trim(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(IsBlank(c.text), std::string(c.trimmed).empty()) << c.text;
+  }
 }
 
 }  // namespace
