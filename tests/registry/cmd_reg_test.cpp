@@ -63,6 +63,16 @@ TEST_F(CmdRegTest, AddQueryDelete) {
   const std::string key = "HKLM\\Software\\Fennick Software\\Qry";
   EXPECT_EQ(Reg({"add", key, "/v", "Ver", "/t", "REG_SZ", "/d", "5.20", "/f"}).out,
             "The operation completed successfully.\n");
+  {
+    // The program has ended: the hive file itself, which Wine reads, holds
+    // the value, and no journal waits to be replayed.
+    std::ifstream hive(dir_ / "prefix" / "system.reg");
+    std::stringstream text;
+    text << hive.rdbuf();
+    EXPECT_NE(text.str().find("\"Ver\"=\"5.20\""), std::string::npos);
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(dir_ / "prefix" / "system.reg.journal", ec), 0u) << ec.message();
+  }
   EXPECT_EQ(Reg({"add", key, "/v", "Count", "/t", "REG_DWORD", "/d", "0x2a", "/f"}).status, 0);
   EXPECT_EQ(Reg({"add", key + "\\Sub", "/ve", "/d", "x"}).status, 0);
 

@@ -17,9 +17,14 @@ namespace wenmoor::platform {
 
 namespace {
 
+// The process's machine is never freed: at the exit the kernel takes its
+// memory back at once, where freeing the registry of an installation of
+// thousands of files, key by key and value by value, took milliseconds.
+// What the end must do for the files is done by an exit handler (see
+// Current). A machine put in place by a TestScope is freed as usual.
 std::unique_ptr<Machine>& CurrentSlot() {
-  static std::unique_ptr<Machine> current;
-  return current;
+  static auto* current = new std::unique_ptr<Machine>();
+  return *current;
 }
 std::mutex& CurrentMutex() {
   static std::mutex m;
@@ -73,8 +78,23 @@ fs::path Machine::DefaultPrefixPath() {
 Machine& Machine::Current() {
   std::lock_guard lock(CurrentMutex());
   std::unique_ptr<Machine>& slot = CurrentSlot();
-  if (!slot) slot = OpenOrCreate(DefaultPrefixPath());
+  if (!slot) {
+    slot = OpenOrCreate(DefaultPrefixPath());
+    static const bool exit_handler = std::atexit(AtExit) == 0;
+    static_cast<void>(exit_handler);
+  }
   return *slot;
+}
+
+// What the machine's destructor does for the files and the kernel, at the
+// exit of a process whose machine is not freed: the registry's journals are
+// folded, and the watches are let go of on a thread of their own.
+void Machine::AtExit() {
+  std::lock_guard lock(CurrentMutex());
+  if (Machine* machine = CurrentSlot().get()) {
+    machine->registry_->FoldPending();
+    machine->paths_->StopWatching();
+  }
 }
 
 Machine::TestScope::TestScope(const fs::path& prefix) {

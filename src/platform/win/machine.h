@@ -87,6 +87,8 @@ class Machine {
   std::string EnvironmentVariable(std::string_view name);
 
  private:
+  static void AtExit();
+
   std::filesystem::path prefix_;
   std::unique_ptr<RegistryStore> registry_;
   std::unique_ptr<PathMap> paths_;

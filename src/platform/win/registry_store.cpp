@@ -365,7 +365,9 @@ class RegistryStore::Impl {
 
 RegistryStore::RegistryStore(std::filesystem::path prefix) : impl_(std::make_unique<Impl>(std::move(prefix))) {}
 
-RegistryStore::~RegistryStore() { impl_->FoldAll(/*quiet=*/true); }
+RegistryStore::~RegistryStore() { FoldPending(); }
+
+void RegistryStore::FoldPending() noexcept { impl_->FoldAll(/*quiet=*/true); }
 
 const std::filesystem::path& RegistryStore::Prefix() const { return impl_->prefix_; }
 

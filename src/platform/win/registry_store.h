@@ -195,6 +195,11 @@ class RegistryStore {
   // RegistryIoError when a hive file cannot be written.
   void Sync();
 
+  // What the destructor does for the files, without freeing anything: folds
+  // pending journals into the hive files, quietly (a journal it could not
+  // fold is replayed by the next store on the prefix).
+  void FoldPending() noexcept;
+
  private:
   class Impl;
   std::unique_ptr<Impl> impl_;
