@@ -18,8 +18,10 @@
 // is reading the text and the objects' own setters, property and reference
 // alike (the references are resolved after every object exists, when the
 // parsed text has left the cache). Reading the text on a second thread
-// while the objects are built: median load 35.3 ms before, 32.2 ms after,
-// side by side.
+// while the objects are built: median load 35.3 ms before and 32.2 ms after
+// in one pair of runs; later pairs, on a noisy machine, were too close to
+// call. In the setup program, the span of the reader's samples on the main
+// thread (perf, six runs each) went from a median of 65 ms to 54.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

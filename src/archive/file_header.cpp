@@ -1,6 +1,5 @@
 #include "archive/file_header.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -13,9 +12,6 @@
 #include "platform/win/file_stream.h"
 
 namespace wenmoor {
-namespace {
-
-}  // namespace
 
 std::string_view PathOfLine(std::string_view line) { return line.substr(0, line.find(';')); }
 
@@ -62,8 +58,8 @@ TFileHeader& TFileHeaders::GetFileHeaders(int index) const {
 
 void TFileHeaders::Add(std::unique_ptr<TFileHeader> header) {
   if (!header || IsBlank(header->Rec.FileName)) throw EWnmrCompress(archive_msg::kInvalidHeader);
-  if (index_built_) first_of_name_.push_back(index_.try_emplace(header->Rec.FileName, Count()).second);
   items_.push_back(std::move(header));
+  if (index_built_) IndexMember(items_.size() - 1);
 }
 
 void TFileHeaders::Clear() {
@@ -84,12 +80,15 @@ void TFileHeaders::AddFiles(const TStrings& files, bool append) {
   }
 }
 
+void TFileHeaders::IndexMember(size_t i) const {
+  first_of_name_.push_back(index_.try_emplace(items_[i]->Rec.FileName, static_cast<int>(i)).second);
+}
+
 int TFileHeaders::IndexOf(std::string_view name) const {
   if (!index_built_) {
     index_.clear();
     first_of_name_.clear();
-    for (int i = 0; i < Count(); ++i)
-      first_of_name_.push_back(index_.try_emplace(items_[static_cast<size_t>(i)]->Rec.FileName, i).second);
+    for (size_t i = 0; i < items_.size(); ++i) IndexMember(i);
     index_built_ = true;
   }
   const std::string_view path = PathOfLine(name);

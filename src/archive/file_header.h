@@ -94,6 +94,9 @@ class TFileHeaders : public TObject {
   void WriteToStream(TStream& stream);
 
  private:
+  // Enters member `i`, the next one, into the index.
+  void IndexMember(size_t i) const;
+
   std::vector<std::unique_ptr<TFileHeader>> items_;
   // FileName (without regard to case) -> first index with that name; built
   // on the first lookup and kept up to date by Add, so that finding each of

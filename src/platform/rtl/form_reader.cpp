@@ -248,30 +248,30 @@ class FormLoad {
   // The parsed tree (f.source) is looked at only for a fault's place and path.
   void Resolve(const FormFixup& f) {
     const std::string& name = f.name;
+    auto at = [&] { return f.source->value.pos; };
     auto set = [&](auto&& action) {
       try {
         action();
       } catch (const Exception& e) {
-        Fail(f.source->value.pos, Format("Cannot set %s: %s", f.source->path, e.Message()));
+        Fail(at(), Format("Cannot set %s: %s", f.source->path, e.Message()));
       }
     };
     if (f.prop->kind == TTypeKind::Component) {
       if (SameText(name, "nil")) return set([&] { f.prop->set_component(*f.instance, nullptr); });
       TComponent* target = Lookup(name);
-      if (!target) Fail(f.source->value.pos, Format("Component %s not found", name));
+      if (!target) Fail(at(), Format("Component %s not found", name));
       const TClassInfo& declared = f.prop->class_info();
       if (!target->InheritsFrom(declared))
-        Fail(f.source->value.pos, Format("Component %s is a %s, but %s needs a %s", name, target->ClassName(),
-                                         f.source->path, declared.Name()));
+        Fail(at(), Format("Component %s is a %s, but %s needs a %s", name, target->ClassName(), f.source->path,
+                          declared.Name()));
       return set([&] { f.prop->set_component(*f.instance, target); });
     }
     if (SameText(name, "nil")) return set([&] { f.prop->clear_method(*f.instance); });
     const std::any* handler = name.find('.') == std::string::npos ? root_.MethodAddress(name) : nullptr;
-    if (!handler) Fail(f.source->value.pos, Format("Event handler %s does not exist in %s", name, root_.ClassName()));
+    if (!handler) Fail(at(), Format("Event handler %s does not exist in %s", name, root_.ClassName()));
     bool bound = false;
     set([&] { bound = f.prop->set_method(*f.instance, *handler, name); });
-    if (!bound)
-      Fail(f.source->value.pos, Format("Event handler %s does not match the parameters of %s", name, f.source->path));
+    if (!bound) Fail(at(), Format("Event handler %s does not match the parameters of %s", name, f.source->path));
   }
 
   void Rollback() noexcept {

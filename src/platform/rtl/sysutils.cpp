@@ -1,41 +1,46 @@
 #include "platform/rtl/sysutils.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/rtl/exceptions.h"
 
 namespace wenmoor {
+namespace {
+
+// What the Trim family takes off: blanks and control characters.
+bool Trimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The ASCII letters to upper case, any other byte as it is.
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
 
 std::string TrimLeft(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  while (i < s.size() && Trimmed(s[i])) ++i;
   return std::string(s.substr(i));
 }
 
 std::string TrimRight(std::string_view s) {
   size_t n = s.size();
-  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  while (n > 0 && Trimmed(s[n - 1])) --n;
   return std::string(s.substr(0, n));
 }
 
 std::string Trim(std::string_view s) {
   size_t first = 0;
   size_t end = s.size();
-  while (end > 0 && static_cast<unsigned char>(s[end - 1]) <= ' ') --end;
-  while (first < end && static_cast<unsigned char>(s[first]) <= ' ') ++first;
+  while (end > 0 && Trimmed(s[end - 1])) --end;
+  while (first < end && Trimmed(s[first])) ++first;
   return std::string(s.substr(first, end - first));
 }
 
-bool IsBlank(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  return true;
-}
+bool IsBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), Trimmed); }
 
 std::string UpperCase(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 
@@ -50,15 +55,11 @@ std::string LowerCase(std::string_view s) {
 // the letters), whatever the C library's locale: the rule for identifiers
 // and file names is the same on every machine.
 int CompareText(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
-  };
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     if (a[i] == b[i]) continue;
-    const int x = upper(a[i]);
-    const int y = upper(b[i]);
+    const int x = static_cast<unsigned char>(UpperAscii(a[i]));
+    const int y = static_cast<unsigned char>(UpperAscii(b[i]));
     if (x != y) return x - y;
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
