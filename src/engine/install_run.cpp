@@ -66,19 +66,22 @@ TDateTime Now() {
   return platform::UnixTimeToDateTime(t);
 }
 
-// Whether the RunOnce key of this system already holds `command` under a
-// name of the resume entry: a run that was interrupted after registering
-// and is now repeated must not leave two resumptions behind.
+// Whether a RunOnce key already holds `command` under a name of the resume
+// entry: a run that was interrupted after registering and is now repeated
+// must not leave two resumptions behind. The per-user key too, where
+// earlier versions registered on the NT family.
 bool RunOnceHolds(const std::string& command) {
-  try {
-    TwnmrRegistry registry;
-    registry.SetRootKey(NTFamily.Contains(GetWindowsVersion()) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKey(kRunOnceKey, false)) return false;
-    for (const std::string& name : registry.ValueNames()) {
-      if (CompareText(name.substr(0, sizeof kRunOnceName - 1), kRunOnceName) != 0) continue;
-      if (registry.GetDataType(name) == rdString && registry.ReadString(name) == command) return true;
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    try {
+      TwnmrRegistry registry;
+      registry.SetRootKey(root);
+      if (!registry.OpenKey(kRunOnceKey, false)) continue;
+      for (const std::string& name : registry.ValueNames()) {
+        if (CompareText(name.substr(0, sizeof kRunOnceName - 1), kRunOnceName) != 0) continue;
+        if (registry.GetDataType(name) == rdString && registry.ReadString(name) == command) return true;
+      }
+    } catch (const std::exception&) {
     }
-  } catch (const std::exception&) {
   }
   return false;
 }
@@ -119,6 +122,7 @@ void TCustomInstall::Process() {
           RegisterDeferredFiles();
           for (const KindStep& step : kKindSteps) InstallObjectsOfKind(step.registered_type, step.status);
           grouping.Finish();
+          RefuseNothingInstalled();
         },
         [&] {
           // Extraction keeps the archive open between files; no longer.
@@ -146,6 +150,20 @@ void TCustomInstall::Process() {
   } catch (const std::exception& e) {
     HandleException(e);
   }
+}
+
+// A run whose objects were all left out for the version of Windows has
+// installed nothing: reporting success would tell the user the product is
+// there when it is not.
+void TCustomInstall::RefuseNothingInstalled() {
+  bool left_out = SkippedForSystem();
+  for (TInstallContainer* object : InstallContainers().All()) {
+    if (object == this) continue;
+    if (object->Processed()) return;
+    left_out = left_out || object->SkippedForSystem();
+  }
+  if (left_out)
+    throw IEInstall("Nothing of this installation is meant for this version of Windows; nothing was installed.");
 }
 
 // The end of a completed installation, in the run or after the restart.

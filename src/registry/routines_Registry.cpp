@@ -116,20 +116,29 @@ void DeleteRegistryKey(TRootKeys root, const std::string& key) {
 }
 
 bool AddRunOnce(const std::string& name, const std::string& command, bool unique) {
-  try {
-    TwnmrRegistry registry;
-    registry.SetRootKey(NTFamily.Contains(GetWindowsVersion()) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKey(kRunOnceKey, true)) return false;
-    std::string value_name = name;
-    if (unique) {
-      for (int n = 1; registry.ValueExists(value_name); ++n) value_name = name + std::to_string(n);
+  const auto add = [&](HKEY root) {
+    try {
+      TwnmrRegistry registry;
+      registry.SetRootKey(root);
+      if (!registry.OpenKey(kRunOnceKey, true)) return false;
+      std::string value_name = name;
+      if (unique) {
+        for (int n = 1; registry.ValueExists(value_name); ++n) value_name = name + std::to_string(n);
+      }
+      registry.WriteString(value_name, command);
+      registry.CloseKey();
+      // On Windows the key is written through when it is closed; here that is
+      // a sync of the store, so that the entry survives a loss of power.
+      platform::CurrentRegistry().Sync();
+      return true;
+    } catch (const std::exception&) {
+      return false;
     }
-    registry.WriteString(value_name, command);
-    registry.CloseKey();
-    // On Windows the key is written through when it is closed; here that is
-    // a sync of the store, so that the entry survives a loss of power.
-    platform::CurrentRegistry().Sync();
-    return true;
+  };
+  if (add(HKEY_LOCAL_MACHINE)) return true;
+  // The NT family runs the user's key at logon as well.
+  try {
+    return NTFamily.Contains(GetWindowsVersion()) && add(HKEY_CURRENT_USER);
   } catch (const std::exception&) {
     return false;
   }

@@ -62,11 +62,15 @@ int32_t ReadRegistryInteger(TRootKeys root, const std::string& key, const std::s
 // Deletes Key with all its subkeys; failures are ignored.
 void DeleteRegistryKey(TRootKeys root, const std::string& key);
 
-// Registers Command to run once at the next logon under
-// \Software\Microsoft\Windows\CurrentVersion\RunOnce (HKEY_CURRENT_USER on
-// the NT family, HKEY_LOCAL_MACHINE elsewhere). With `unique`, an existing
-// value Name makes it Name1, Name2, ... The registry is synced to disk
-// before the answer: a restart depends on it. False when it failed.
+// Registers Command to run once at the next start under
+// HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\RunOnce, on
+// every family. The NT family also runs the per-user key at logon, and
+// entries used to go there; but the restart of a Wine prefix (wineboot)
+// runs the machine's key only, and an installer may write there on every
+// Windows it supports. On the NT family, when the machine's key cannot be
+// written, the user's key is used instead. With `unique`, an existing value Name makes it Name1,
+// Name2, ... The registry is synced to disk before the answer: a restart
+// depends on it. False when it failed.
 bool AddRunOnce(const std::string& name, const std::string& command, bool unique);
 
 }  // namespace wenmoor

@@ -281,7 +281,10 @@ bool TInstallContainer::IsIncluded() const {
 }
 
 void TInstallContainer::Process() {
-  if (!os_.Contains(GetWindowsVersion())) include_ = false;
+  if (!os_.Contains(GetWindowsVersion())) {
+    include_ = false;
+    skipped_for_system_ = true;
+  }
   try {
     OnBeforeProcess(this);
     NotifyHelpers(this, kNotifyProcessStarting, nullptr);

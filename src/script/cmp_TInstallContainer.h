@@ -63,6 +63,9 @@ class TInstallContainer : public TComponent {
   bool Include() const { return include_; }
   void SetInclude(bool v) { include_ = v; }
   bool Processed() const { return processed_; }
+  // Whether the run left this object out because its OS set lacks the
+  // running version of Windows.
+  bool SkippedForSystem() const { return skipped_for_system_; }
   TInstallType CurrentInstallType() const { return current_install_type_; }
   bool Uninstall() const { return uninstall_; }
   void SetUninstall(bool v) { uninstall_ = v; }
@@ -153,6 +156,7 @@ class TInstallContainer : public TComponent {
   bool processed_with_container_ = false;
   bool include_ = true;
   bool processed_ = false;
+  bool skipped_for_system_ = false;
   TInstallType current_install_type_ = itFull;
   bool uninstall_ = true;
   OSSet os_;

@@ -27,8 +27,8 @@ TOSVerType WindowsVersionFromInfo(uint32_t platform_id, uint32_t major, uint32_t
     case platform::VER_PLATFORM_WIN32_NT:
       if (major < 4) return oswinNT351;
       if (major == 4) return oswinNT;
-      if (major == 5) return minor == 0 ? oswin2K : oswinXP;
-      return osUnidentified;
+      if (major == 5 && minor == 0) return oswin2K;
+      return oswinXP;  // XP and every later version (see the header)
     default:
       return osUnidentified;
   }

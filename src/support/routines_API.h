@@ -38,7 +38,14 @@ WENMOOR_EXCEPTION(EAPIRoutines, EWenmoorAbnormal);
 // The running version, from GetVersionEx of the emulated machine:
 //   Win32s -> os31win32; 9x minor 90 -> oswinME, other 9x -> oswin98
 //   (Windows 95 included); NT major < 4 -> oswinNT351, 4 -> oswinNT,
-//   5.0 -> oswin2K, 5.x -> oswinXP, above 5 -> osUnidentified.
+//   5.0 -> oswin2K, 5.x and every later NT version (Vista, 7, 10, 11) ->
+//   oswinXP; any other platform -> osUnidentified.
+// Later versions of the NT family count as the newest one the framework
+// knows: they run its programs as XP runs them, they are the machines users
+// have (Wine makes Windows 7 and 10 machines), and a script's OS sets name
+// no version after XP. Reporting them as unidentified, as the framework
+// once did, made every object of such a script skip itself and the run
+// report success with nothing installed.
 // EAPIRoutines "Could not get information about the current version of
 // Windows" when the version cannot be read.
 TOSVerType GetWindowsVersion();

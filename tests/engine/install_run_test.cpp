@@ -176,12 +176,12 @@ class RunTest : public testing::ScriptFixture {
     if (!registry.OpenKey("\\SOFTWARE\\OAK\\Install", false)) return {};
     return registry.KeyNames();
   }
-  // The RunOnce values of the NT family (HKEY_CURRENT_USER) as name=command.
+  // The RunOnce values of the machine (HKEY_LOCAL_MACHINE) as name=command.
   static std::vector<std::string> RunOnceValues() {
     std::vector<std::string> out;
     platform::RegistryStore& store = platform::CurrentRegistry();
-    for (const std::string& name : store.ValueNames(RootKey::CurrentUser, kRunOnce))
-      out.push_back(name + "=" + *store.QueryValue(RootKey::CurrentUser, kRunOnce, name)->AsString());
+    for (const std::string& name : store.ValueNames(RootKey::LocalMachine, kRunOnce))
+      out.push_back(name + "=" + *store.QueryValue(RootKey::LocalMachine, kRunOnce, name)->AsString());
     return out;
   }
   // The file a.txt exists at the destination and cannot be replaced now.
@@ -303,7 +303,7 @@ TEST_F(RunTest, FileInUseRestartsTheMachineAndTheResumptionFinishes) {
 
   // After the restart the program comes back with -r.
   platform::ClearRestartPending();
-  DeleteRegistryKey(hkCurrentUser, std::string("\\") + kRunOnce);
+  DeleteRegistryKey(hkLocalMachine, std::string("\\") + kRunOnce);
   CurrentRecordKey().clear();
   TApplication::Instance().ClearTerminated();
   Scene resumed;
@@ -511,12 +511,12 @@ namespace wenmoor {
 namespace {
 
 // The restart is asked for by the Windows family: the 9x family directly,
-// NT 4, 2000 and XP after enabling the shutdown privilege; any other
+// NT 4, 2000, XP and later after enabling the shutdown privilege; any other
 // system refuses, which the script hears through OnFailedReboot.
 TEST_F(RunTest, RebootByWindowsFamily) {
   const std::pair<const char*, bool> cases[] = {
       {"win95", true}, {"win98", true}, {"winme", true}, {"nt40", true}, {"win2k", true},
-      {"winxp", true}, {"nt351", false}, {"win31", false}, {"win7", false},
+      {"winxp", true}, {"win7", true},  {"win10", true}, {"nt351", false}, {"win31", false},
   };
   for (const auto& [version, restarts] : cases) {
     SCOPED_TRACE(version);

@@ -16,6 +16,7 @@
 #include "engine/cmp_TInstall.h"
 #include "platform/rtl/form_reader.h"
 #include "platform/win/machine.h"
+#include "platform/win/os_version.h"
 #include "platform/win/paths.h"
 #include "platform/win/registry_store.h"
 #include "platform/win/shutdown.h"
@@ -180,7 +181,7 @@ TEST_F(SetupProgramTest, RestartThenResumeWithTheRegisteredCommand) {
   {
     Machine machine(dir_ / "prefix");
     EXPECT_TRUE(platform::RestartPending());
-    ReadRegistryString(hkCurrentUser, "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+    ReadRegistryString(hkLocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
                        "WenmoorUnfinished", command, "");
     EXPECT_TRUE(machine.KeyExists("\\SOFTWARE\\OAK\\Install\\Install0"));
     platform::ClearRestartPending();
@@ -277,7 +278,7 @@ TEST_F(SetupProgramTest, NoOnTheRebootPageStillEndsWaitingForTheRestart) {
   Machine machine(dir_ / "prefix");
   EXPECT_FALSE(platform::RestartPending());
   std::string command;
-  ReadRegistryString(hkCurrentUser, "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+  ReadRegistryString(hkLocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
                      "WenmoorUnfinished", command, "");
   EXPECT_NE(command.find(" -r "), std::string::npos);
   EXPECT_TRUE(machine.KeyExists("\\SOFTWARE\\OAK\\Install\\Install0"));
@@ -296,6 +297,43 @@ TEST_F(SetupProgramTest, ReportsABadScriptWithItsPlace) {
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.output.find("line 3"), std::string::npos) << o.output;
   EXPECT_NE(o.output.find("Bogus"), std::string::npos) << o.output;
+}
+
+// A script whose objects are all for other versions of Windows installs
+// nothing there: the run says so and fails instead of reporting success.
+// Windows 7 and 10 (what Wine makes) count as the newest version a script
+// can name, so the same objects install once XP is in their sets.
+TEST_F(SetupProgramTest, AnInstallationThatLeavesEverythingOutFails) {
+  const std::string script = R"(object MainForm: TForm
+  object Install1: TInstall
+    UseLoadingProgram = False
+  end
+  object Dir1: TInstallDirectory
+    Container = Install1
+    DestDir = '\Old'
+    OS = [%s]
+  end
+end
+)";
+  for (const char* version : {"win7", "win10"}) {
+    for (const std::string os : {"oswin95, oswin98", "oswin98, oswinXP"}) {
+      SCOPED_TRACE(std::string(version) + " " + os);
+      fs::remove_all(dir_ / "prefix");
+      {
+        Machine machine(dir_ / "prefix");
+        platform::SetWindowsVersion(platform::CurrentRegistry(), version);
+      }
+      char text[512];
+      std::snprintf(text, sizeof text, script.c_str(), os.c_str());
+      std::ofstream(dir_ / "wenmoor-setup.dfm") << text;
+      const Outcome run = Run("");
+      const bool left_out = os.find("oswinXP") == std::string::npos;
+      EXPECT_EQ(run.status, left_out ? 1 : 0) << run.output;
+      EXPECT_EQ(run.output.find("Nothing of this installation is meant for this version of Windows") != std::string::npos,
+                left_out)
+          << run.output;
+    }
+  }
 }
 
 }  // namespace

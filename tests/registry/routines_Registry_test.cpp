@@ -174,41 +174,36 @@ TEST_F(RegistryRoutinesTest, DeleteRegistryKeyDeletesTheTreeAndIgnoresFailures) 
   EXPECT_TRUE(Store().KeyExists(RootKey::LocalMachine, "Software"));
 }
 
-TEST_F(RegistryRoutinesTest, AddRunOnceChoosesTheRootByWindowsVersion) {
+// The machine's key on every family: Wine's restart runs that one only.
+TEST_F(RegistryRoutinesTest, AddRunOnceWritesTheMachinesKeyOnEveryFamily) {
   const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-  struct Case {
-    const char* wine_name;
-    RootKey root;
-  };
-  for (const Case& c : {Case{"winxp", RootKey::CurrentUser}, Case{"win2k", RootKey::CurrentUser},
-                        Case{"nt40", RootKey::CurrentUser}, Case{"win98", RootKey::LocalMachine},
-                        Case{"winme", RootKey::LocalMachine}, Case{"win95", RootKey::LocalMachine}}) {
-    platform::SetWindowsVersion(Store(), c.wine_name);
+  for (const char* wine_name : {"winxp", "win2k", "nt40", "win7", "win98", "winme", "win95"}) {
+    platform::SetWindowsVersion(Store(), wine_name);
     Store().DeleteTree(RootKey::CurrentUser, key);
     Store().DeleteTree(RootKey::LocalMachine, key);
-    ASSERT_TRUE(AddRunOnce("WenmoorUnfinished", "C:\\setup.exe -r", false)) << c.wine_name;
-    const RootKey other = c.root == RootKey::CurrentUser ? RootKey::LocalMachine : RootKey::CurrentUser;
-    EXPECT_EQ(Store().QueryValue(c.root, key, "WenmoorUnfinished")->AsString(), "C:\\setup.exe -r") << c.wine_name;
-    EXPECT_FALSE(Store().QueryValue(other, key, "WenmoorUnfinished")) << c.wine_name;
+    ASSERT_TRUE(AddRunOnce("WenmoorUnfinished", "C:\\setup.exe -r", false)) << wine_name;
+    EXPECT_EQ(Store().QueryValue(RootKey::LocalMachine, key, "WenmoorUnfinished")->AsString(), "C:\\setup.exe -r")
+        << wine_name;
+    EXPECT_FALSE(Store().QueryValue(RootKey::CurrentUser, key, "WenmoorUnfinished")) << wine_name;
   }
 }
 
 TEST_F(RegistryRoutinesTest, AddRunOnceUniqueNamesAndSync) {
   platform::SetWindowsVersion(Store(), "winxp");
   const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-  Store().SetValue(RootKey::CurrentUser, key, "N", RegValue::String("old"));
-  Store().SetValue(RootKey::CurrentUser, key, "N1", RegValue::String("old1"));
+  Store().SetValue(RootKey::LocalMachine, key, "N", RegValue::String("old"));
+  Store().SetValue(RootKey::LocalMachine, key, "N1", RegValue::String("old1"));
   ASSERT_TRUE(AddRunOnce("N", "new", true));
-  EXPECT_EQ(Store().QueryValue(RootKey::CurrentUser, key, "N2")->AsString(), "new");
-  EXPECT_EQ(Store().QueryValue(RootKey::CurrentUser, key, "N")->AsString(), "old");
+  EXPECT_EQ(Store().QueryValue(RootKey::LocalMachine, key, "N2")->AsString(), "new");
+  EXPECT_EQ(Store().QueryValue(RootKey::LocalMachine, key, "N")->AsString(), "old");
   ASSERT_TRUE(AddRunOnce("N", "replaced", false));
-  EXPECT_EQ(Store().QueryValue(RootKey::CurrentUser, key, "N")->AsString(), "replaced");
+  EXPECT_EQ(Store().QueryValue(RootKey::LocalMachine, key, "N")->AsString(), "replaced");
   // Synced: the hive file itself holds the entry and nothing waits in a journal.
-  std::ifstream in(prefix_ / "user.reg");
+  std::ifstream in(prefix_ / "system.reg");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("\"N\"=\"replaced\""), std::string::npos);
-  EXPECT_EQ(fs::file_size(prefix_ / "user.reg.journal"), 0u);
+  EXPECT_EQ(fs::file_size(prefix_ / "system.reg.journal"), 0u);
 }
 
 }  // namespace

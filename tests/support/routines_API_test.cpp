@@ -23,7 +23,8 @@ TEST(RoutinesApiTest, VersionTable) {
       {1, 4, 10, oswin98},       {1, 4, 90, oswinME},      {1, 4, 89, oswin98},
       {2, 3, 51, oswinNT351},    {2, 0, 0, oswinNT351},    {2, 4, 0, oswinNT},
       {2, 5, 0, oswin2K},        {2, 5, 1, oswinXP},       {2, 5, 2, oswinXP},
-      {2, 6, 0, osUnidentified}, {2, 10, 0, osUnidentified}, {3, 5, 1, osUnidentified},
+      {2, 6, 0, oswinXP},        {2, 6, 1, oswinXP},       {2, 10, 0, oswinXP},  // later NT versions count as XP
+      {3, 5, 1, osUnidentified}, {4, 10, 0, osUnidentified},                     // an unknown platform
   };
   for (const auto& c : cases)
     EXPECT_EQ(WindowsVersionFromInfo(c.platform, c.major, c.minor), c.result)
@@ -36,8 +37,8 @@ TEST(RoutinesApiTest, VersionOfThePrefix) {
     TOSVerType result;
   } cases[] = {
       {"winxp", oswinXP}, {"win95", oswin98}, {"win98", oswin98}, {"winme", oswinME}, {"nt40", oswinNT},
-      {"nt351", oswinNT351}, {"win2k", oswin2K}, {"win2003", oswinXP}, {"vista", osUnidentified},
-      {"win31", os31win32},
+      {"nt351", oswinNT351}, {"win2k", oswin2K}, {"win2003", oswinXP}, {"vista", oswinXP},
+      {"win7", oswinXP},  {"win10", oswinXP}, {"win11", oswinXP}, {"win31", os31win32},
   };
   for (const auto& c : cases) {
     test::TempPrefix prefix(c.wine);

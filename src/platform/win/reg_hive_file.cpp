@@ -224,6 +224,15 @@ void HiveFile::Append(std::span<const JournalRecord> records) {
   if (journal_size_ > FoldThreshold()) Fold();
 }
 
+std::vector<JournalRecord> HiveFile::PendingRecords() const {
+  std::vector<JournalRecord> records;
+  if (journal_fd_ < 0 || journal_size_ <= kJournalMagic.size()) return records;
+  const std::string bytes =
+      ReadRange(journal_fd_, kJournalMagic.size(), journal_size_ - kJournalMagic.size(), journal_path_);
+  DecodeRecords(bytes, records);
+  return records;
+}
+
 bool HiveFile::Fold() {
   if (!tree_ || journal_size_ == 0) return false;
   const std::string text = WriteRegFile(*tree_);

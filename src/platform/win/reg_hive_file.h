@@ -84,6 +84,10 @@ class HiveFile {
   // (the torn rest is cut off when read). May fold afterwards.
   void Append(std::span<const JournalRecord> records);
 
+  // The records of the journal that the tree holds (those not yet in the
+  // hive file), in order. The caller holds the lock and has caught up.
+  std::vector<JournalRecord> PendingRecords() const;
+
   // Writes the tree as the new hive file (fsynced) and empties the journal,
   // when the journal holds records. True when it wrote.
   bool Fold();

@@ -51,9 +51,18 @@ struct Cursor {
   }
 };
 
+// The conditional forms of SetValue and DeleteValue in the file.
+constexpr uint8_t kConditional = 2;
+
+bool IsValueOp(JournalRecord::Op op) { return op == JournalRecord::Op::SetValue || op == JournalRecord::Op::DeleteValue; }
+
 bool DecodePayload(std::string_view payload, JournalRecord& r) {
   Cursor c{payload};
-  const auto op = static_cast<uint8_t>(c.Int(1));
+  auto op = static_cast<uint8_t>(c.Int(1));
+  if (op == 5 || op == 6) {
+    r.conditional = true;
+    op = static_cast<uint8_t>(op - kConditional);
+  }
   if (op < 1 || op > 4) return false;
   r.op = static_cast<JournalRecord::Op>(op);
   r.time = c.Int(8);
@@ -66,6 +75,12 @@ bool DecodePayload(std::string_view payload, JournalRecord& r) {
     std::string_view data = c.Str();
     r.value.data.assign(data.begin(), data.end());
   }
+  if (r.conditional && c.Int(1) != 0) {
+    RegValue& before = r.before.emplace();
+    before.type = static_cast<uint32_t>(c.Int(4));
+    std::string_view data = c.Str();
+    before.data.assign(data.begin(), data.end());
+  }
   return c.ok && c.s.empty();
 }
 
@@ -74,17 +89,26 @@ bool DecodePayload(std::string_view payload, JournalRecord& r) {
 void AppendRecord(std::string& out, const JournalRecord& r) {
   // Room for the whole record at once; growing geometrically, so that the
   // records of a large change are not copied over and over.
-  const size_t most = 8 + 1 + 8 + 3 * 4 + r.path.size() + r.name.size() + 4 + r.value.data.size();
+  const size_t before_size = r.before ? 8 + r.before->data.size() : 0;
+  const size_t most = 8 + 1 + 8 + 3 * 4 + r.path.size() + r.name.size() + 4 + r.value.data.size() + 1 + before_size;
   if (out.capacity() - out.size() < most) out.reserve(std::max(out.size() + most, 2 * out.capacity()));
   const size_t frame = out.size();
   out.append(8, '\0');  // length and checksum, filled in once the payload is there
-  out += static_cast<char>(r.op);
+  const bool conditional = r.conditional && IsValueOp(r.op);
+  out += static_cast<char>(static_cast<uint8_t>(r.op) + (conditional ? kConditional : 0));
   PutU64(out, r.time);
   PutStr(out, r.path);
   if (r.op == JournalRecord::Op::SetValue || r.op == JournalRecord::Op::DeleteValue) PutStr(out, r.name);
   if (r.op == JournalRecord::Op::SetValue) {
     PutU32(out, r.value.type);
     PutStr(out, std::string_view(reinterpret_cast<const char*>(r.value.data.data()), r.value.data.size()));
+  }
+  if (conditional) {
+    out += static_cast<char>(r.before ? 1 : 0);
+    if (r.before) {
+      PutU32(out, r.before->type);
+      PutStr(out, std::string_view(reinterpret_cast<const char*>(r.before->data.data()), r.before->data.size()));
+    }
   }
   const std::string_view payload = std::string_view(out).substr(frame + 8);
   std::string head;
@@ -115,7 +139,33 @@ size_t DecodeRecords(std::string_view bytes, std::vector<JournalRecord>& out) {
   return pos;
 }
 
-void ApplyRecord(RegHive& hive, const JournalRecord& r) {
+namespace {
+
+std::optional<RegValue> CurrentValue(const RegHive& hive, std::string_view path, std::string_view name) {
+  const RegNode* node = hive.Find(path);
+  const RegNamedValue* v = node ? node->FindValue(name) : nullptr;
+  if (!v) return std::nullopt;
+  return v->value;
+}
+
+}  // namespace
+
+JournalRecord ValueChange(const RegHive& hive, JournalRecord::Op op, uint64_t time, std::string path,
+                          std::string name, RegValue value) {
+  JournalRecord r{op, time, std::move(path), std::move(name), std::move(value)};
+  r.conditional = true;
+  r.before = CurrentValue(hive, r.path, r.name);
+  return r;
+}
+
+bool ApplyRecord(RegHive& hive, const JournalRecord& r) {
+  if (r.conditional && IsValueOp(r.op)) {
+    // Where the value is what the record left, applying it again changes
+    // nothing but the key's time, which it sets as the first time.
+    const std::optional<RegValue> current = CurrentValue(hive, r.path, r.name);
+    const bool left = r.op == JournalRecord::Op::SetValue ? current == r.value : !current;
+    if (current != r.before && !left) return false;
+  }
   switch (r.op) {
     case JournalRecord::Op::CreateKey:
       hive.Create(r.path, r.time);
@@ -130,6 +180,7 @@ void ApplyRecord(RegHive& hive, const JournalRecord& r) {
       hive.DeleteValue(r.path, r.name, r.time);
       break;
   }
+  return true;
 }
 
 }  // namespace wenmoor::platform

@@ -11,11 +11,23 @@
 //
 //   u8 op, u64 time (FILETIME), str path, then for SetValue: str name,
 //   u32 type, str data; for DeleteValue: str name      (str = u32 length + bytes)
+//   and for the conditional forms of both (ops 5 and 6): u8 whether the value
+//   existed before, and if it did its u32 type and str data
 //
 // Every operation is idempotent and carries its own time: replaying a
 // journal, or a prefix of it, again on top of a hive that already holds its
 // effects gives the same hive. That is what makes the order "rename the new
 // hive file, then empty the journal" safe when a process dies in between.
+//
+// Value changes are conditional: a record carries the value as it was
+// before the change and is replayed only where the value is still that one
+// (or already what the record made it).
+// Wine is the reason: a journal left by a killed program is replayed by the
+// next one, and if Wine has changed the same value in the hive file
+// meanwhile, Wine's change is the later one and must stay. Where the hive
+// holds what the journal's writer saw, the replay gives exactly its result;
+// replayed twice, the second replay finds the new value and leaves it. Records
+// of older versions (ops 3 and 4) are replayed unconditionally, as before.
 //
 // A record that is cut short or fails its checksum ends the journal: it is
 // the tail of a write that was interrupted (the writer holds the prefix lock,
@@ -23,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +53,10 @@ struct JournalRecord {
   std::string path;
   std::string name;
   RegValue value;
+  // Value changes only: whether the record holds the value it replaces
+  // (conditional replay), and that value (nullopt: there was none).
+  bool conditional = false;
+  std::optional<RegValue> before = std::nullopt;
 
   bool operator==(const JournalRecord&) const = default;
 };
@@ -56,6 +73,13 @@ std::string EncodeRecord(const JournalRecord& record);
 // valid records; anything after that is a torn tail.
 size_t DecodeRecords(std::string_view bytes, std::vector<JournalRecord>& out);
 
-void ApplyRecord(RegHive& hive, const JournalRecord& record);
+// A value change made on `hive`: conditional, with the value it replaces.
+JournalRecord ValueChange(const RegHive& hive, JournalRecord::Op op, uint64_t time, std::string path,
+                          std::string name, RegValue value = {});
+
+// Applies the record; false when a conditional record finds the value
+// neither as it was before the change nor as the change left it (changed by
+// someone else since), and so leaves it.
+bool ApplyRecord(RegHive& hive, const JournalRecord& record);
 
 }  // namespace wenmoor::platform

@@ -16,6 +16,8 @@
 #include "platform/win/process.h"
 #include "platform/win/reg_hive_file.h"
 #include "platform/win/reg_text.h"
+#include "platform/win/regedit_file.h"
+#include "platform/win/wine_server.h"
 
 namespace wenmoor::platform {
 
@@ -220,6 +222,7 @@ class RegistryStore::Impl {
         if (p.records.empty()) return p.result;  // another process did it meanwhile
       }
     }
+    ReachWine(p);
     Commit([&] {
       // The records of one hive go to its journal with one write.
       for (size_t i = 0; i < p.records.size();) {
@@ -253,6 +256,16 @@ class RegistryStore::Impl {
       if (!quiet) throw;
       return;
     }
+    try {
+      if (const std::optional<pid_t> server = wine_.Running(); server && server != wine_synced_) {
+        BringWineUpToDate();
+        wine_synced_ = server;
+      }
+    } catch (const std::exception&) {
+      // Folding now would take from the journals what the server lacks.
+      if (!quiet) throw;
+      return;
+    }
     for (HiveFile* f : {&system_, &user_, &userdef_}) {
       try {
         if (!f->Loaded() && !f->JournalOnDisk()) continue;
@@ -265,6 +278,100 @@ class RegistryStore::Impl {
     }
   }
 
+  // Wine. While a wineserver serves the prefix, the registry it keeps in
+  // memory is the one Wine's programs see, and it overwrites the hive files
+  // with it when it saves. So every change is made there too, through
+  // Wine's reg.exe, before it goes to the journal: once the call has
+  // returned, Wine's programs see it, and the server's next save keeps it.
+  // A failure to reach Wine fails the call with nothing changed.
+  //
+  // A server that this store has not seen before may lack records of the
+  // journals: those written before it started (it read only the hive files)
+  // and those of a program killed before it could send them. It gets them
+  // first (BringWineUpToDate), value by value only where it still holds
+  // what the record replaced: where it holds something else, Wine has
+  // changed the value since, and Wine's change is the later one.
+  //
+  // Decision: the server is looked for at every change (a few system calls)
+  // rather than once, since Wine's programs come and go while an
+  // installation runs. What a server holds but has not saved yet is not
+  // read: reads come from the hive files, as before.
+
+  // With the lock held, before the plan's records are committed.
+  void ReachWine(const Plan& p) {
+    const std::optional<pid_t> server = wine_.Running();
+    if (!server) {
+      wine_synced_.reset();
+      return;
+    }
+    if (server != wine_synced_) {
+      BringWineUpToDate();
+      wine_synced_ = server;
+    }
+    std::vector<RegeditEntry> entries;
+    for (size_t i = 0; i < p.records.size(); ++i) {
+      if (p.targets[i]->file) entries.push_back(WineEntry(*p.targets[i]->file, p.records[i]));
+    }
+    if (!entries.empty()) wine_.Import(WriteRegeditFile(entries));
+  }
+
+  // With the lock held: sends the server the journals' records it lacks.
+  void BringWineUpToDate() {
+    std::vector<RegeditEntry> entries;
+    for (HiveFile* f : {&system_, &user_, &userdef_}) {
+      if (!f->Loaded() && !f->JournalOnDisk()) continue;
+      try {
+        f->CatchUp(Changes());
+      } catch (const RegistryFormatError&) {
+        continue;  // a hive file that does not parse is never written, and its journal never replayed
+      }
+      const std::vector<JournalRecord> records = f->PendingRecords();
+      if (records.empty()) continue;
+      // The server's values of the keys the records change, to replay the
+      // records on as the hive files' replay does.
+      RegHive server;
+      std::vector<std::string> exported;
+      for (const JournalRecord& r : records) {
+        if (!r.conditional) continue;
+        const std::string fold = FoldName(r.path);
+        if (std::find(exported.begin(), exported.end(), fold) != exported.end()) continue;
+        exported.push_back(fold);
+        const RegeditEntry key = WineEntry(*f, {JournalRecord::Op::CreateKey, 0, r.path, {}, {}});
+        for (const RegeditEntry& e : wine_.Export(key.root, key.path)) {
+          if (e.kind != RegeditEntry::Kind::SetValue) continue;
+          const std::string below = Join("", std::string_view(e.path).substr(key.path.size() - r.path.size()));
+          server.SetValue(below, e.name, e.value, 0);
+        }
+      }
+      for (const JournalRecord& r : records) {
+        if (ApplyRecord(server, r)) entries.push_back(WineEntry(*f, r));
+      }
+    }
+    if (!entries.empty()) wine_.Import(WriteRegeditFile(entries));
+  }
+
+  // A record of a hive file as an entry of a .reg file: the key as Wine's
+  // programs name it.
+  RegeditEntry WineEntry(const HiveFile& file, const JournalRecord& r) const {
+    RegeditEntry e;
+    if (&file == &userdef_) {
+      e.root = RootKey::Users;
+      e.path = Join(kDefaultUser, r.path);
+    } else {
+      e.root = &file == &user_ ? RootKey::CurrentUser : RootKey::LocalMachine;
+      e.path = r.path;
+    }
+    e.name = r.name;
+    e.value = r.value;
+    switch (r.op) {
+      case JournalRecord::Op::CreateKey: e.kind = RegeditEntry::Kind::CreateKey; break;
+      case JournalRecord::Op::DeleteTree: e.kind = RegeditEntry::Kind::DeleteKey; break;
+      case JournalRecord::Op::SetValue: e.kind = RegeditEntry::Kind::SetValue; break;
+      case JournalRecord::Op::DeleteValue: e.kind = RegeditEntry::Kind::DeleteValue; break;
+    }
+    return e;
+  }
+
   std::optional<Stamp> CurrentStamp() {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!counter_) return std::nullopt;
@@ -272,6 +379,8 @@ class RegistryStore::Impl {
   }
 
   std::filesystem::path prefix_;
+  WineServer wine_{prefix_};
+  std::optional<pid_t> wine_synced_;  // the server that holds every record of the journals
   HiveFile system_;
   HiveFile user_;
   HiveFile userdef_;
@@ -485,7 +594,7 @@ bool RegistryStore::SetValue(RootKey root, std::string_view path, std::string_vi
     Target* t = ValueTarget(r);
     if (!t) return p;
     if (missing == MissingKey::Fail && !t->hive->Find(t->path)) return p;
-    p.Add(t, {JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value});
+    p.Add(t, ValueChange(*t->hive, JournalRecord::Op::SetValue, FileTimeNow(), t->path, std::string(name), value));
     p.result = true;
     return p;
   });
@@ -498,8 +607,13 @@ bool RegistryStore::SetValues(RootKey root, std::string_view path,
     Target* t = ValueTarget(r);
     if (!t) return p;
     const uint64_t now = FileTimeNow();
-    for (const auto& [name, value] : values)
-      p.Add(t, {JournalRecord::Op::SetValue, now, t->path, name, value});
+    for (const auto& [name, value] : values) {
+      JournalRecord record = ValueChange(*t->hive, JournalRecord::Op::SetValue, now, t->path, name, value);
+      // A name given twice replaces what the change itself set first.
+      for (const JournalRecord& earlier : p.records)
+        if (FoldName(earlier.name) == FoldName(name)) record.before = earlier.value;
+      p.Add(t, std::move(record));
+    }
     p.result = true;
     return p;
   });
@@ -512,7 +626,7 @@ bool RegistryStore::DeleteValue(RootKey root, std::string_view path, std::string
     for (Target& t : r.targets) {
       const RegNode* node = t.hive->Find(t.path);
       if (!node || !node->FindValue(name)) continue;
-      p.Add(&t, {JournalRecord::Op::DeleteValue, now, t.path, std::string(name), {}});
+      p.Add(&t, ValueChange(*t.hive, JournalRecord::Op::DeleteValue, now, t.path, std::string(name)));
       p.result = true;
     }
     return p;

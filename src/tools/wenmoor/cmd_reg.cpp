@@ -22,7 +22,7 @@
 
 #include "platform/win/machine.h"
 #include "platform/win/registry_store.h"
-#include "registry/regedit_file.h"
+#include "platform/win/regedit_file.h"
 #include "tools/wenmoor/command.h"
 
 namespace wenmoor::tool {
@@ -97,13 +97,13 @@ Options Parse(const std::vector<std::string>& args, const std::vector<std::strin
 }
 
 std::pair<RootKey, std::string> KeyOf(const std::string& text) {
-  auto split = SplitRegistryPath(text);
+  auto split = platform::SplitRegistryPath(text);
   if (!split) Fail("ERROR: Invalid key name.");
   return *split;
 }
 
 std::string DisplayName(RootKey root, const std::string& path) {
-  return RootKeyName(root) + (path.empty() ? "" : "\\" + path);
+  return platform::RootKeyName(root) + (path.empty() ? "" : "\\" + path);
 }
 
 bool Confirm(const std::string& question) {
@@ -294,7 +294,7 @@ int Export(const std::vector<std::string>& args) {
   if (o.positional.size() != 2) Syntax();
   auto [root, path] = KeyOf(o.positional[0]);
   const std::string& file = o.positional[1];
-  auto text = ExportRegeditFile(platform::CurrentRegistry(), root, path);
+  auto text = platform::ExportRegeditFile(platform::CurrentRegistry(), root, path);
   if (!text) NotFound();
   if (std::ifstream(file).good()) ConfirmOrCancel(o, "y", "File " + file + " already exists. Overwrite");
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -313,8 +313,8 @@ int Import(const std::vector<std::string>& args) {
   if (!in) Fail("ERROR: Error opening the file " + file + ".");
   std::stringstream bytes;
   bytes << in.rdbuf();
-  const std::vector<RegeditEntry> entries = ParseRegeditFile(bytes.str(), file);  // all or nothing
-  ApplyRegeditEntries(platform::CurrentRegistry(), entries);
+  const std::vector<platform::RegeditEntry> entries = platform::ParseRegeditFile(bytes.str(), file);  // all or nothing
+  platform::ApplyRegeditEntries(platform::CurrentRegistry(), entries);
   std::printf("%s\n", kDone);
   return 0;
 }

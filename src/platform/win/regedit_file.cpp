@@ -1,14 +1,11 @@
-#include "registry/regedit_file.h"
+#include "platform/win/regedit_file.h"
 
 #include <cstdio>
 
 #include "platform/win/reg_text.h"
 
-namespace wenmoor {
+namespace wenmoor::platform {
 
-using platform::RegistryFormatError;
-using platform::RegValue;
-using platform::RootKey;
 
 namespace {
 
@@ -49,7 +46,7 @@ std::string DecodeText(std::string_view bytes) {
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
       wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
     }
-    return platform::Utf16ToUtf8(wide);
+    return Utf16ToUtf8(wide);
   }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   return std::string(bytes);
@@ -183,7 +180,7 @@ class Parser {
       ++pos;
       v.type = static_cast<uint32_t>(type);
     } else {
-      v.type = platform::REG_BINARY;
+      v.type = REG_BINARY;
     }
     if (data.substr(pos, 1) != ":") Fail("':' expected after hex");
     std::string_view rest = data.substr(pos + 1);
@@ -205,10 +202,10 @@ class Parser {
         Fail("invalid hex data");
       }
     }
-    if (version4_ && (v.type == platform::REG_EXPAND_SZ || v.type == platform::REG_MULTI_SZ)) {
+    if (version4_ && (v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ)) {
       // REGEDIT4 keeps these as ANSI bytes; the registry holds UTF-16.
       const std::string narrow(v.data.begin(), v.data.end());
-      v.data = Utf16Bytes(platform::Utf8ToUtf16(narrow));
+      v.data = Utf16Bytes(Utf8ToUtf16(narrow));
     }
     return v;
   }
@@ -239,7 +236,7 @@ void AppendValue(std::string& out, const std::string& name, const RegValue& v) {
   }
   out += '=';
   char buf[32];
-  if (v.type == platform::REG_SZ) {
+  if (v.type == REG_SZ) {
     // Text without control characters and with its NUL is written as text;
     // anything else as bytes, which every reader takes back unchanged.
     auto text = v.AsString();
@@ -251,12 +248,12 @@ void AppendValue(std::string& out, const std::string& name, const RegValue& v) {
       return;
     }
   }
-  if (v.type == platform::REG_DWORD && v.data.size() == 4) {
+  if (v.type == REG_DWORD && v.data.size() == 4) {
     snprintf(buf, sizeof buf, "dword:%08x\r\n", static_cast<unsigned>(*v.AsDWord()));
     out += buf;
     return;
   }
-  if (v.type == platform::REG_BINARY) {
+  if (v.type == REG_BINARY) {
     out += "hex:";
   } else {
     snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(v.type));
@@ -278,8 +275,22 @@ void AppendValue(std::string& out, const std::string& name, const RegValue& v) {
   out += "\r\n";
 }
 
-void ExportKey(std::string& out, platform::RegistryStore& store, RootKey root, const std::string& path) {
-  out += "\r\n[" + RootKeyName(root) + (path.empty() ? "" : "\\" + path) + "]\r\n";
+// The text of a version 5 file as reg.exe writes it: UTF-16LE with a BOM.
+std::string Version5File(const std::string& body) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : Utf8ToUtf16(std::string(kVersion5) + "\r\n" + body + "\r\n")) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+std::string KeyLine(RootKey root, const std::string& path, bool remove) {
+  return std::string("\r\n[") + (remove ? "-" : "") + RootKeyName(root) + (path.empty() ? "" : "\\" + path) + "]\r\n";
+}
+
+void ExportKey(std::string& out, RegistryStore& store, RootKey root, const std::string& path) {
+  out += KeyLine(root, path, false);
   for (const std::string& name : store.ValueNames(root, path)) {
     if (auto v = store.QueryValue(root, path, name)) AppendValue(out, name, *v);
   }
@@ -293,11 +304,11 @@ void ExportKey(std::string& out, platform::RegistryStore& store, RootKey root, c
 std::optional<std::pair<RootKey, std::string>> SplitRegistryPath(std::string_view full) {
   while (!full.empty() && full.front() == '\\') full.remove_prefix(1);
   const size_t slash = full.find('\\');
-  const std::string head = platform::FoldName(full.substr(0, slash));
+  const std::string head = FoldName(full.substr(0, slash));
   std::string rest = slash == std::string_view::npos ? "" : std::string(full.substr(slash + 1));
   while (!rest.empty() && rest.back() == '\\') rest.pop_back();
   for (const RootName& r : kRoots) {
-    if (head == platform::FoldName(r.full) || head == platform::FoldName(r.brief)) {
+    if (head == FoldName(r.full) || head == FoldName(r.brief)) {
       return std::make_pair(r.root, rest);
     }
   }
@@ -315,21 +326,46 @@ std::vector<RegeditEntry> ParseRegeditFile(std::string_view bytes, const std::st
   return Parser(DecodeText(bytes), file).Run();
 }
 
-std::optional<std::string> ExportRegeditFile(platform::RegistryStore& store, RootKey root, const std::string& path) {
+std::optional<std::string> ExportRegeditFile(RegistryStore& store, RootKey root, const std::string& path) {
   if (!store.KeyExists(root, path)) return std::nullopt;
-  std::string text(kVersion5);
-  text += "\r\n";
+  std::string text;
   ExportKey(text, store, root, path);
-  text += "\r\n";
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : platform::Utf8ToUtf16(text)) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
+  return Version5File(text);
 }
 
-void ApplyRegeditEntries(platform::RegistryStore& store, const std::vector<RegeditEntry>& entries) {
+std::string WriteRegeditFile(const std::vector<RegeditEntry>& entries) {
+  std::string text;
+  const RegeditEntry* key = nullptr;  // the key the lines below the last [...] line belong to
+  for (const RegeditEntry& e : entries) {
+    const bool same_key = key && key->root == e.root && key->path == e.path;
+    switch (e.kind) {
+      case RegeditEntry::Kind::DeleteKey:
+        text += KeyLine(e.root, e.path, true);
+        key = nullptr;
+        continue;
+      case RegeditEntry::Kind::CreateKey:
+        if (!same_key) text += KeyLine(e.root, e.path, false);
+        break;
+      case RegeditEntry::Kind::SetValue:
+        if (!same_key) text += KeyLine(e.root, e.path, false);
+        AppendValue(text, e.name, e.value);
+        break;
+      case RegeditEntry::Kind::DeleteValue:
+        if (!same_key) text += KeyLine(e.root, e.path, false);
+        if (e.name.empty()) {
+          text += "@=-\r\n";
+        } else {
+          AppendQuoted(text, e.name);
+          text += "=-\r\n";
+        }
+        break;
+    }
+    key = &e;
+  }
+  return Version5File(text);
+}
+
+void ApplyRegeditEntries(RegistryStore& store, const std::vector<RegeditEntry>& entries) {
   for (const RegeditEntry& e : entries) {
     bool ok = true;
     switch (e.kind) {
@@ -339,10 +375,10 @@ void ApplyRegeditEntries(platform::RegistryStore& store, const std::vector<Reged
       case RegeditEntry::Kind::DeleteValue: store.DeleteValue(e.root, e.path, e.name); break;
     }
     if (!ok) {
-      throw platform::RegistryIoError("Cannot write " + RootKeyName(e.root) + "\\" + e.path + " (line " +
+      throw RegistryIoError("Cannot write " + RootKeyName(e.root) + "\\" + e.path + " (line " +
                                       std::to_string(e.line) + ")");
     }
   }
 }
 
-}  // namespace wenmoor
+}  // namespace wenmoor::platform

@@ -25,36 +25,41 @@
 
 #include "platform/win/registry_store.h"
 
-namespace wenmoor {
+namespace wenmoor::platform {
 
 struct RegeditEntry {
   enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
   Kind kind = Kind::CreateKey;
-  platform::RootKey root = platform::RootKey::LocalMachine;
+  RootKey root = RootKey::LocalMachine;
   std::string path;  // below the root
   std::string name;  // values only; empty for the default value
-  platform::RegValue value;
+  RegValue value;
   int line = 0;
 };
 
 // Splits "HKLM\Software\X" (or "HKEY_LOCAL_MACHINE\Software\X") into its
 // root and the path below it; nullopt for an unknown root.
-std::optional<std::pair<platform::RootKey, std::string>> SplitRegistryPath(std::string_view full);
+std::optional<std::pair<RootKey, std::string>> SplitRegistryPath(std::string_view full);
 // "HKEY_LOCAL_MACHINE" and so on.
-std::string RootKeyName(platform::RootKey root);
+std::string RootKeyName(RootKey root);
 
 // Parses a whole file (any of the encodings above). Throws
-// platform::RegistryFormatError(file, line, reason) on anything it cannot
+// RegistryFormatError(file, line, reason) on anything it cannot
 // interpret; nothing is returned then, so an import is all or nothing.
 std::vector<RegeditEntry> ParseRegeditFile(std::string_view bytes, const std::string& file);
 
 // The key `path` of `root` with all its subkeys and values as a version 5
 // file (UTF-16LE with BOM, CR LF), as reg.exe exports it. nullopt when the
 // key does not exist.
-std::optional<std::string> ExportRegeditFile(platform::RegistryStore& store, platform::RootKey root,
+std::optional<std::string> ExportRegeditFile(RegistryStore& store, RootKey root,
                                              const std::string& path);
 
-// The entries applied to the store in order.
-void ApplyRegeditEntries(platform::RegistryStore& store, const std::vector<RegeditEntry>& entries);
+// The entries as a version 5 file (UTF-16LE with BOM, CR LF) that reg.exe
+// imports to the same effect: keys, values (bytes exact: any kind but plain
+// text and DWORDs as hex(N)), deleted values ("=-") and deleted keys ("[-...]").
+std::string WriteRegeditFile(const std::vector<RegeditEntry>& entries);
 
-}  // namespace wenmoor
+// The entries applied to the store in order.
+void ApplyRegeditEntries(RegistryStore& store, const std::vector<RegeditEntry>& entries);
+
+}  // namespace wenmoor::platform

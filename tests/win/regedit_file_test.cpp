@@ -3,14 +3,12 @@
 
 #include <filesystem>
 
-#include "registry/regedit_file.h"
+#include "platform/win/regedit_file.h"
 
-namespace wenmoor {
+namespace wenmoor::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::RegValue;
-using platform::RootKey;
 using Kind = RegeditEntry::Kind;
 
 std::string Utf16(const std::string& ascii) {
@@ -156,4 +154,4 @@ TEST_F(RegeditStoreTest, ExportAndImportRoundTrip) {
 }
 
 }  // namespace
-}  // namespace wenmoor
+}  // namespace wenmoor::platform

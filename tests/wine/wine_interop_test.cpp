@@ -1,0 +1,126 @@
+// Our programs on prefixes made by Wine 8, and Wine on what our programs
+// wrote: installation, Wine's view of it, a running wineserver, kills, and
+// Wine's own restart and uninstaller.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/win/registry_store.h"
+#include "tools/distribution_fixture.h"
+#include "wine/wine_fixture.h"
+
+namespace wenmoor::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RegistryStore;
+using platform::RegValue;
+using platform::RootKey;
+
+const std::string kUninstall = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string kProductKey = "HKLM\\Software\\Fennick Software\\Quarry";
+const std::string kRecords = "HKLM\\Software\\OAK\\Install";
+
+class WineInteropTest : public WineTest {
+ protected:
+  fs::path DriveC() const { return prefix_ / "drive_c"; }
+  fs::path Product() const { return DriveC() / "Program Files" / "Quarry"; }
+
+  // The demo Delphi 4 and the Quarry product, installed silently.
+  void InstallQuarry(int expected_status = 0) const {
+    const auto ide = Ours("quarry-demo-prefix", "");
+    ASSERT_EQ(ide.status, 0) << ide.output;
+    const auto installed = InPrefix("'" + (Out() / "setup.exe").string() + "'");
+    ASSERT_EQ(installed.status, expected_status) << installed.output;
+  }
+
+  // Waits until no program of ours runs on the prefix any more (Wine starts
+  // them without waiting for them); false after a minute.
+  bool WaitForOurPrograms() const {
+    for (int i = 0; i < 600; ++i) {
+      if (InPrefix("pgrep -f '[u]ninstall[.]exe|[w]enmoor-setup|[q]uarry-setup' >/dev/null").status != 0)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // The name the product's uninstall entry has, found through Wine.
+  std::string UninstallEntry() const {
+    const auto listed = Wine("reg query '" + kUninstall.substr(0, kUninstall.size() - 1) + "'");
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find("Quarry") != std::string::npos && line.rfind("HKEY_", 0) == 0) return line;
+    }
+    return "";
+  }
+};
+
+// Wine 8 makes Windows 7 machines, and Windows 10 ones on request: the
+// product installs completely on both, and Wine sees all of it.
+TEST_F(WineInteropTest, QuarryInstallsCompletelyAndWineSeesIt) {
+  BuildQuarry();
+  for (const char* version : {"", "win10"}) {
+    SCOPED_TRACE(*version ? version : "Wine's default");
+    if (*version) {
+      ASSERT_EQ(Wine(std::string("winecfg /v ") + version).status, 0);
+      EndServer();
+    }
+    InstallQuarry();
+    EXPECT_TRUE(fs::exists(Product() / "Delphi4" / "dclqry14d4.bpl"));
+    EXPECT_TRUE(fs::exists(Product() / "Uninstall" / "uninstall.exe"));
+
+    EXPECT_EQ(WineValue(kProductKey, "InstallPath"), "C:\\Program Files\\Quarry");
+    const std::string entry = UninstallEntry();
+    ASSERT_FALSE(entry.empty()) << Wine("reg query '" + kUninstall + "' /s").output;
+    EXPECT_NE(WineValue(entry, "UninstallString").find("uninstall.exe"), std::string::npos);
+    EXPECT_NE(Wine("uninstaller --list").output.find("Quarry"), std::string::npos);
+    EXPECT_NE(Wine("cmd /c dir 'C:\\Program Files\\Quarry\\Delphi4'").output.find("dclqry14d4.bpl"),
+              std::string::npos);
+    EndServer();
+  }
+}
+
+// While a wineserver holds the registry in memory, every program of ours
+// that writes makes its changes reach it: none is lost when the server
+// writes its registry back, and neither is Wine's own.
+TEST_F(WineInteropTest, NothingIsLostToARunningServer) {
+  BuildQuarry();
+  HoldServer();
+  ASSERT_EQ(Ours("wenmoor", "reg add 'HKLM\\Software\\Ours' /v Added /d one /f").status, 0);
+  ASSERT_EQ(Wine("reg add 'HKLM\\Software\\Theirs' /v Wine /d two /f").status, 0);
+  InstallQuarry();
+  ASSERT_EQ(Ours("wenmoor", "reg add 'HKCU\\Software\\Ours' /v User /t REG_DWORD /d 7 /f").status, 0);
+  ASSERT_EQ(Ours("wenmoor", "reg delete 'HKLM\\Software\\Ours' /v Added /f").status, 0);
+  ASSERT_EQ(Ours("wenmoor", "reg add 'HKLM\\Software\\Ours' /v Kept /d three /f").status, 0);
+  // Wine's programs see our changes while the server still runs.
+  EXPECT_EQ(WineValue("HKLM\\Software\\Ours", "Kept"), "three");
+  EndServer();
+
+  EXPECT_EQ(WineValue("HKLM\\Software\\Ours", "Added"), "<missing>");
+  EXPECT_EQ(WineValue("HKLM\\Software\\Ours", "Kept"), "three");
+  EXPECT_EQ(WineValue("HKCU\\Software\\Ours", "User"), "0x7");
+  EXPECT_EQ(WineValue("HKLM\\Software\\Theirs", "Wine"), "two");
+  EXPECT_EQ(WineValue(kProductKey, "InstallPath"), "C:\\Program Files\\Quarry");
+  const std::string entry = UninstallEntry();
+  ASSERT_FALSE(entry.empty());
+  EndServer();
+
+  // Wine's uninstaller starts ours by the entry's UninstallString (and
+  // does not wait for a program that is not Wine's); the server stays up.
+  HoldServer();
+  const auto removed = Wine("uninstaller --remove '" + entry.substr(entry.rfind('\\') + 1) + "'");
+  EXPECT_EQ(removed.status, 0) << removed.output;
+  EXPECT_TRUE(WaitForOurPrograms());
+  EXPECT_FALSE(WineKeyExists(entry));
+  EndServer();
+  EXPECT_FALSE(WineKeyExists(entry));
+  EXPECT_FALSE(fs::exists(Product() / "Delphi4" / "dclqry14d4.bpl"));
+}
+
+}  // namespace
+}  // namespace wenmoor::test
