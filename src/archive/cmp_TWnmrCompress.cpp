@@ -36,7 +36,9 @@ WENMOOR_REGISTER_CLASS(TWnmrCompress) {
 TWnmrCompress::TWnmrCompress(TComponent* owner)
     : TComponent(owner),
       files_to_process_(std::make_unique<TStringList>()),
-      headers_(std::make_unique<TFileHeaders>()) {}
+      headers_(std::make_unique<TFileHeaders>()) {
+  file_id_table_.fill(kNoMember);
+}
 
 TWnmrCompress::~TWnmrCompress() = default;
 
@@ -104,7 +106,7 @@ void TWnmrCompress::ReadHeaders() {
   append_state_.reset();
   read_totals_.reset();
   headers_loaded_ = false;
-  file_id_table_.fill(0);
+  file_id_table_.fill(kNoMember);
   try {
     headers_->ReadFromStream(*in, offset_);
   } catch (const Exception&) {
