@@ -356,7 +356,9 @@ void TCustomInstallFile::ReadSourceInfo() {
                               source);
   }
   size_ = size;
-  file_date_ = platform::GetFileDate(source).value_or(0);
+  // Stored in the list of files of a net distribution and compared there
+  // with installed files' dates: at the resolution they are compared at.
+  file_date_ = TVersionResource::FileDate(source).value_or(0);
   TVersionResource& reader = TVersionResource::Shared();
   reader.SetFileName(source);
   file_version_ = CutToCapacity(reader.VersionInfo()->FileVersion(), TFileHeaderRec::kFileVersionCapacity);

@@ -173,7 +173,38 @@ TEST_P(WebDistributionTest, ArchiveMissingOnTheServerFailsTheRunAndARepeatFetche
   EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(first.size()), all.end()),
               ::testing::ElementsAre("filelist.lst", "Dir1.1"))
       << "the archive that the failed run downloaded is recorded and not fetched again";
-  EXPECT_TRUE(LeftArchives().empty());
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
+}
+
+// Files installed under the date rule that are already in place, unchanged,
+// are neither fetched nor written again: the list's dates and the installed
+// files' dates compare at the same resolution. (The sources are written by
+// the test, so their dates carry fractions of a second.)
+TEST_P(WebDistributionTest, AnUnchangedDateRuledFileIsNotFetchedAgain) {
+  std::string script = NetScript(HostPort(), GetParam(), "dtWeb");
+  for (const std::string name : {"    FileName = 'a.txt'\n", "    FileName = 'b.bin'\n"})
+    script.replace(script.find(name), name.size(), name + "    OverwriteMode = owDate\n");
+  SetScript(script);
+  ASSERT_EQ(Build().status, 0);
+  Upload();
+  Outcome first = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(first.status, 0) << first.output;
+  const size_t fetched_first = Fetched().size();
+  // A file written again is a new file (the extractor replaces by renaming).
+  auto identity = [&] {
+    struct stat st {};
+    ::stat((product_dir() / "Data" / "b.bin").c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t installed = identity();
+
+  Outcome second = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(second.status, 0) << second.output;
+  const std::vector<std::string> all = Fetched();
+  EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(fetched_first), all.end()),
+              ::testing::Not(Contains("Dir1.1")));
+  EXPECT_EQ(identity(), installed) << "b.bin is not written again";
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
 }
 
 // A traditional-net distribution keeps in files.1 what is not marked Net
