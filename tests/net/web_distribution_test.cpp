@@ -104,13 +104,17 @@ class WebDistributionTest : public DistributionFixture, public ::testing::WithPa
         if (line == Fetch(file)) files.push_back(file);
     return files;
   }
-  // Files with the extension ".1" anywhere in the machine's temporary directory.
+  // What downloads leave in the machine's temporary directory: archives
+  // (".1") and the names reserved for them ("bat*.tmp").
   std::vector<fs::path> LeftArchives() const {
     std::vector<fs::path> found;
     const fs::path temp = drive_c() / "windows" / "temp";
     if (fs::exists(temp))
-      for (const auto& e : fs::recursive_directory_iterator(temp))
-        if (e.path().extension() == ".1") found.push_back(e.path());
+      for (const auto& e : fs::recursive_directory_iterator(temp)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".1" || (name.rfind("bat", 0) == 0 && e.path().extension() == ".tmp"))
+          found.push_back(e.path());
+      }
     return found;
   }
 
@@ -151,7 +155,7 @@ TEST_P(WebDistributionTest, BuildPutsArchivesAndListInTheNetDirectoryAndSetupFet
                 cwd < std::find(commands.begin(), commands.end(), Fetch("filelist.lst")))
         << "the server's directory is set before a binary transfer";
   }
-  EXPECT_TRUE(LeftArchives().empty()) << "downloaded archives go with the installation record";
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty()) << "downloaded archives go with the installation record";
 }
 
 TEST_P(WebDistributionTest, ArchiveMissingOnTheServerFailsTheRunAndARepeatFetchesOnlyWhatIsMissing) {
@@ -229,7 +233,7 @@ TEST_P(WebDistributionTest, TraditionalNetFetchesOnlyTheNetFiles) {
   EXPECT_EQ(ReadHostFile(product_dir() / "Data" / "b.bin"), ReadHostFile(src_dir() / "b.bin"));
   // The uninstaller is a net file unless the script says otherwise.
   EXPECT_THAT(Fetched(), ::testing::UnorderedElementsAre("filelist.lst", "Dir1.1", "UninstallDir.1"));
-  EXPECT_TRUE(LeftArchives().empty());
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
 }
 
 // The copy-progress window of a script that has one, looked at each time
