@@ -232,6 +232,8 @@ std::unique_ptr<TFileStream> TWnmrCompress::OpenDiskFile(std::string& name, int 
     if (!OnNewDisk) throw EWnmrCompress(archive_msg::kWrongDisk, disk);
     std::string path = ExcludeTrailingBackslash(ExtractFileDir(name));
     OnNewDisk(this, disk, path);
+    // A Cancel in the disk request is the user's abort, not a wrong disk.
+    if (abort_) throw EwcAborted(archive_msg::kAborted);
     name = JoinPath(path, ExtractFileName(name));
   }
   try {

@@ -194,7 +194,8 @@ class TWnmrCompress : public TComponent {
   static std::string DiskFileName(const std::string& name, int disk, bool spanned);
   // Opens DiskFileName(name, disk, spanned) with `mode`. While the file
   // is missing OnNewDisk is asked for it (at most four times); `name` is
-  // updated in place to the file opened.
+  // updated in place to the file opened. A handler that sets Abort (the
+  // user cancelled the request) ends the operation with EwcAborted.
   std::unique_ptr<TFileStream> OpenDiskFile(std::string& name, int disk, bool spanned, uint16_t mode);
   // The same for reading the archive itself: into input_, CompressedFile
   // updated.
