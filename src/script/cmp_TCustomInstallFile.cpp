@@ -478,7 +478,9 @@ void TCustomInstallFile::DoProcess() {
     Report(kReportFileSkipped, this);
     return;
   }
-  if (IsBlank(GetDestinationDir())) throw IECustomInstallFile(kBlankDestination, Name());
+  const std::string dest_dir = GetDestinationDir();
+  if (IsBlank(dest_dir)) throw IECustomInstallFile(kBlankDestination, Name());
+  if (!IsFullDrivePath(dest_dir)) throw IECustomInstallFile(kRelativeDestination, dest_dir, Name());
 
   will_copy_ = false;
   bool write = false;

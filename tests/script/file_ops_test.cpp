@@ -319,10 +319,36 @@ TEST_F(ArchiveRoundTrip, AFileTheArchiveLacksFailsTheRunWithoutMakingItsDirector
   extra->SetDestDir("C:\\Program Files\\Demo\\Extra");
   extra->SetArchiveFileType(StandardPathSpecifiers().FindSpecifier(TpsContainerArchiveFile::StaticClass()));
   WriteFile("C:\\src\\late.txt", "late");
-  TCustomInstallFile::CreateInContainer(form(), extra, "C:\\src\\late.txt");
+  TCustomInstallFile* late = TCustomInstallFile::CreateInContainer(form(), extra, "C:\\src\\late.txt");
+  // No member carries its identifier: it learns nothing from the archive
+  // (and in particular not the size, date and version of another member).
+  late->ReadInfoFromArchive();
+  EXPECT_EQ(late->Size(), 0);
+  EXPECT_EQ(late->FileDate(), 0.0);
+  EXPECT_EQ(late->FileVersion(), "");
   form()->Activate();
   EXPECT_EQ(install_->Result(), RunResult::Failed);
   EXPECT_FALSE(platform::DirectoryExists("C:\\Program Files\\Demo\\Extra"));
+}
+
+// A destination that is no full path would put the files wherever the
+// current directory is (the setup program's temporary directory, which the
+// clean-up removes): the run fails instead of reporting a success.
+TEST_F(ArchiveRoundTrip, ADestinationThatIsNotAFullPathFailsTheRun) {
+  WriteFile("C:\\src\\a.txt", "a");
+  TCustomInstallFile* file = TCustomInstallFile::CreateInContainer(form(), dir_, "C:\\src\\a.txt");
+  install_->Compress({coForceNetFilesLocal, coIncludeAll});
+  for (const char* destination : {"Demo", "\\Demo", "C:Demo"}) {
+    dir_->SetDestDir(destination);
+    try {
+      file->Process();
+      ADD_FAILURE() << destination;
+    } catch (const IECustomInstallFile& e) {
+      EXPECT_EQ(e.Message(), std::string("Cannot install the following file because its destination directory ") +
+                                 destination + " is not a full path. File is :" + file->Name());
+    }
+    EXPECT_FALSE(platform::FileExists(std::string(destination) + "\\a.txt")) << destination;
+  }
 }
 
 TEST_F(ArchiveRoundTrip, SilentAbortBeforeInstallSkipsOnlyThatFile) {
