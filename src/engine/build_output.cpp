@@ -26,7 +26,7 @@ void CollectFiles(const std::string& dir, const std::string& relative, std::vect
   }
 }
 
-// Deletes `dir` with everything in it, as far as it can; never raises.
+// Deletes `dir` with everything in it, as far as it can.
 void RemoveTree(const std::string& dir) {
   for (const platform::FindData& f : platform::FindFiles(dir + "\\*")) {
     const std::string path = dir + "\\" + f.name;
@@ -60,8 +60,12 @@ BuildOutput::BuildOutput(std::string build_dir)
 }
 
 BuildOutput::~BuildOutput() {
-  RemoveTree(staging_);
-  RemoveTree(previous_);
+  try {
+    RemoveTree(staging_);
+    RemoveTree(previous_);
+  } catch (...) {
+    // What cannot be removed now is removed by the next build.
+  }
 }
 
 std::string BuildOutput::Staged(const std::string& relative) const { return Join(staging_, relative); }

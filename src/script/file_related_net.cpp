@@ -1,6 +1,7 @@
 // The net side of file-related objects: where their archive lies on a
 // server and on the user's disk.
 #include <optional>
+#include <string_view>
 
 #include "engine/cmp_TInstall.h"
 #include "net/cmp_TNetInstallLocation.h"
@@ -21,10 +22,11 @@ namespace {
 
 // The empty file reserved for a downloaded archive's name: its name with
 // the extension ".tmp". Taken for one only when it is that: an empty file
-// of the reserving routine's prefix.
+// of CreateTempFileName's prefix.
 std::optional<std::string> ReservedNameOf(const std::string& archive) {
   const std::string reserved = ChangeFileExt(archive, ".tmp");
-  if (CompareText(ExtractFileName(reserved).substr(0, 3), "bat") != 0) return std::nullopt;
+  const std::string_view prefix = kTempFilePrefix;
+  if (CompareText(ExtractFileName(reserved).substr(0, prefix.size()), prefix) != 0) return std::nullopt;
   if (platform::GetFileSize(reserved).value_or(-1) != 0) return std::nullopt;
   return reserved;
 }
