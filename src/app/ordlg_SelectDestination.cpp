@@ -4,7 +4,9 @@
 
 #include "engine/cmp_TInstall.h"
 #include "platform/rtl/cleanup.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "platform/win/files.h"
 #include "support/cmp_TOpenFolderDialog.h"
 
@@ -60,6 +62,7 @@ TSelectDestinationForm::TSelectDestinationForm(TComponent* owner) : TQuarryPage(
             dmBeforeInstall, 45);
   updating_ = false;
   if (install_) FreeNotification(install_);
+  if (TTranslateBitBtn* next = ProceedBtn()) next->OnClick.Assign([this](TObject* s) { ProceedBtnClick(s); });
 }
 
 void TSelectDestinationForm::Notification(TComponent* c, TOperation operation) {
@@ -88,6 +91,21 @@ void TSelectDestinationForm::DestDirChange(TObject*) {
   if (updating_ || !install_ || !DestDirEdit()) return;
   install_->SetDestDirType(nullptr);
   install_->SetDestDir(DestDirEdit()->Text());
+}
+
+void TSelectDestinationForm::ProceedBtnClick(TObject*) {
+  // The destination shown is the engine's: a typed one is in it already. A
+  // script whose directories do not use it has none, and the page shows none.
+  const TGroupBox* group = DirectoryGroup();
+  const std::string destination = install_ ? install_->GetDestinationDir() : std::string();
+  if (install_ && group && group->Visible() && !IsFullDrivePath(destination)) {
+    MessageDlg(Format("\"%s\" is not a full path. Enter the destination directory with its drive, for example "
+                      "C:\\Program Files.",
+                      destination),
+               mtWarning, TMsgDlgButtons{mbOK});
+    return;
+  }
+  NextPage();
 }
 
 void TSelectDestinationForm::BrowseBtnClick(TObject*) {

@@ -25,6 +25,11 @@ class TSelectDestinationForm : public TQuarryPage {
   void PrepareForm() override;
   // A typed directory is taken as an absolute destination.
   void DestDirChange(wenmoor::TObject* sender);
+  // Next moves on only with a destination that is a full path on a drive;
+  // otherwise a message says so and the page stays. (Anything else would
+  // be taken relative to the setup program's temporary directory, which
+  // the clean-up removes with the files installed into it.)
+  void ProceedBtnClick(wenmoor::TObject* sender);
   // Browses from the current destination; the chosen folder keeps the
   // destination's last component ("\Quarry").
   void BrowseBtnClick(wenmoor::TObject* sender);

@@ -46,6 +46,10 @@ inline constexpr char kNoNewDiskHandler[] =
 inline constexpr char kDiskTooSmall[] = "There is too little space on this disk to operate";
 // Limits of the format (positions and sizes are int32).
 inline constexpr char kTooLarge[] = "The file %s is too large for the compressed file";
+// A member is found again by its whole source path, which its header holds
+// only up to TFileHeaderRec::kFileNameCapacity bytes.
+inline constexpr char kPathTooLong[] =
+    "The path %s is too long for the compressed file: a member keeps at most %d bytes of it";
 // Appending to a disk file of a spanned archive would overwrite its data.
 inline constexpr char kCannotAddToSpanned[] = "Cannot add files to the spanned archive %s";
 }  // namespace archive_msg

@@ -26,6 +26,11 @@ constexpr size_t kOutRun = BlockWriter::kBlock;  // inflated in one go (16 block
 // damage and never reaches the platform's date conversion.
 bool IsPlausibleDate(double d) { return std::isfinite(d) && d >= -693593.0 && d <= 2958466.0; }
 
+// A member dated 0 carries no date: older archives stored 0 for a source
+// whose date DOS could not hold. Its file keeps the date of its writing;
+// extraction never gives a file a date its source did not have.
+bool CarriesDate(const TFileHeaderRec& rec) { return rec.FileDate != 0; }
+
 // Removes the file being written unless the member made it into place.
 class TempFile {
  public:
@@ -197,7 +202,8 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
   c_.FireStatus();
   if (size != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
   if (!ended) throw EWnmrCompress(archive_msg::kZlib);
-  if (!IsPlausibleDate(rec.FileDate) || !(dated_ || platform::SetFileDate(temp.Path(), rec.FileDate)))
+  if (CarriesDate(rec) &&
+      (!IsPlausibleDate(rec.FileDate) || !(dated_ || platform::SetFileDate(temp.Path(), rec.FileDate))))
     throw EWnmrCompress(archive_msg::kCannotSetDate);
   // The archive keeps no permissions: a program among the members must run.
   if (platform::IsHostProgramMagic(head_, head_size_) && !platform::MarkExecutable(temp.Path()))
@@ -227,7 +233,7 @@ bool ArchiveExtractor::InflateInto(int index, const TFileHeaderRec& rec, const s
   size = written_;  // the file was made empty: what it took is its size
   dated_ = false;
   if (auto* file = dynamic_cast<TFileStream*>(out.get());
-      file && ended && size == rec.FileSize && IsPlausibleDate(rec.FileDate))
+      file && ended && size == rec.FileSize && CarriesDate(rec) && IsPlausibleDate(rec.FileDate))
     dated_ = file->SetFileDate(rec.FileDate);
   return ended;
 }

@@ -112,6 +112,7 @@ void ArchiveSplitter::BeginNextDisk(const uint8_t* rest, int64_t count) {
   if (!c_.OnNewDisk) throw EWnmrCompress(archive_msg::kNoNewDiskHandler);
   std::string path = dest_dir_;
   c_.OnNewDisk(&c_, c_.current_disk_, path);
+  if (c_.abort_) throw EwcAborted(archive_msg::kAborted);  // the user cancelled the request
   dest_dir_ = path;  // this and every later disk
   last_disk_path_ =
       TWnmrCompress::JoinPath(dest_dir_, ChangeFileExt(disk_file_name_, "." + std::to_string(c_.current_disk_)));

@@ -36,7 +36,9 @@ WENMOOR_REGISTER_CLASS(TWnmrCompress) {
 TWnmrCompress::TWnmrCompress(TComponent* owner)
     : TComponent(owner),
       files_to_process_(std::make_unique<TStringList>()),
-      headers_(std::make_unique<TFileHeaders>()) {}
+      headers_(std::make_unique<TFileHeaders>()) {
+  file_id_table_.fill(kNoMember);
+}
 
 TWnmrCompress::~TWnmrCompress() = default;
 
@@ -104,7 +106,7 @@ void TWnmrCompress::ReadHeaders() {
   append_state_.reset();
   read_totals_.reset();
   headers_loaded_ = false;
-  file_id_table_.fill(0);
+  file_id_table_.fill(kNoMember);
   try {
     headers_->ReadFromStream(*in, offset_);
   } catch (const Exception&) {
@@ -230,6 +232,8 @@ std::unique_ptr<TFileStream> TWnmrCompress::OpenDiskFile(std::string& name, int 
     if (!OnNewDisk) throw EWnmrCompress(archive_msg::kWrongDisk, disk);
     std::string path = ExcludeTrailingBackslash(ExtractFileDir(name));
     OnNewDisk(this, disk, path);
+    // A Cancel in the disk request is the user's abort, not a wrong disk.
+    if (abort_) throw EwcAborted(archive_msg::kAborted);
     name = JoinPath(path, ExtractFileName(name));
   }
   try {

@@ -129,8 +129,9 @@ class TWnmrCompress : public TComponent {
   int FileCount();
   // Statistics of member `index` with the archive's totals.
   void GetFileStats(int index, TlzhFileStats& stats);
-  // The member index recorded for `file_id` (0 when no member carries an
-  // ID in range); -1 outside 0..1999.
+  // The member index recorded for `file_id`; -1 when no member carries it
+  // or it lies outside 0..1999. (A member found for an ID that no member
+  // carries would lend its size, date and version to a file it is not.)
   int IndexOfFileID(int file_id);
 
   // Called when an output write comes up short during Extract or CopyFile:
@@ -193,7 +194,8 @@ class TWnmrCompress : public TComponent {
   static std::string DiskFileName(const std::string& name, int disk, bool spanned);
   // Opens DiskFileName(name, disk, spanned) with `mode`. While the file
   // is missing OnNewDisk is asked for it (at most four times); `name` is
-  // updated in place to the file opened.
+  // updated in place to the file opened. A handler that sets Abort (the
+  // user cancelled the request) ends the operation with EwcAborted.
   std::unique_ptr<TFileStream> OpenDiskFile(std::string& name, int disk, bool spanned, uint16_t mode);
   // The same for reading the archive itself: into input_, CompressedFile
   // updated.
@@ -231,6 +233,8 @@ class TWnmrCompress : public TComponent {
   std::optional<std::pair<int64_t, int64_t>> read_totals_;
   Operation operation_ = Operation::None;
   int current_disk_ = 0;
+  // Member index per FileID; kNoMember for an ID that no member carries.
+  static constexpr int kNoMember = -1;
   std::array<int, kFileIDCount> file_id_table_{};
   TlzhFileStats stats_;
   // 64-bit counters behind the record's Integer fields.

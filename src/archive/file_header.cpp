@@ -17,7 +17,11 @@ std::string_view PathOfLine(std::string_view line) { return line.substr(0, line.
 
 void TFileHeader::LoadFromFile(std::string_view line) {
   SourcePath = std::string(PathOfLine(line));
-  Rec.FileName = CutToCapacity(SourcePath, TFileHeaderRec::kFileNameCapacity);
+  // A member stored under a cut path could never be found by its path: no
+  // installation could extract it. Refused here, where the file is named.
+  if (SourcePath.size() > TFileHeaderRec::kFileNameCapacity)
+    throw EWnmrCompress(archive_msg::kPathTooLong, SourcePath, static_cast<int>(TFileHeaderRec::kFileNameCapacity));
+  Rec.FileName = SourcePath;
   int64_t size = 0;
   try {
     TFileStream in(SourcePath, fmOpenRead | fmShareDenyNone);

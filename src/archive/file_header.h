@@ -32,17 +32,18 @@ class TFileHeader : public TObject {
   // file being added.
   bool FromArchive = false;
   TFileHeaderRec Rec;
-  // The full path of the source file (LoadFromFile); FileName may hold only
-  // its first 100 bytes. Empty for a header read from an archive.
+  // The path of the source file (LoadFromFile), which FileName holds whole.
+  // Empty for a header read from an archive.
   std::string SourcePath;
 
   // Fills the header for the source file named by `line` (the text before
-  // its first ";"): FileName (cut to 100 bytes), FileDate (last-write time at
-  // DOS resolution), FileSize and FileVersion (cut to 20 bytes). The file
-  // read is the one the full path names, never another one that happens to
-  // sit at the cut path. Fails with "Cannot open the file %s" (the stored
-  // name) when it cannot be opened, and with "The file %s is too large for
-  // the compressed file" beyond the format's 2 GB.
+  // its first ";"): FileName, FileDate (last-write time at DOS resolution),
+  // FileSize and FileVersion (cut to 20 bytes). A path longer than the 100
+  // bytes that FileName holds is refused ("The path %s is too long for the
+  // compressed file: ..."): a member stored under a cut path could never be
+  // found by its path. Fails with "Cannot open the file %s" when the file
+  // cannot be opened, and with "The file %s is too large for the compressed
+  // file" beyond the format's 2 GB.
   void LoadFromFile(std::string_view line);
   // Reads 176 bytes at the stream's position; a short read fails with the
   // "corrupt" message and leaves the header unchanged.

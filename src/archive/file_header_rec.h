@@ -7,7 +7,8 @@
 //   off size field
 //     0    4 FileNumber      1-based position in the list it was added with
 //     4    4 (reserved)
-//     8    8 FileDate        IEEE double, a TDateTime in local time (DOS resolution)
+//     8    8 FileDate        IEEE double, a TDateTime in local time (DOS resolution;
+//                            0: no date, as older writers stored outside 1980-2107)
 //    16    1 LastDisk        uint8: disk file holding the last data byte (0 = unspanned)
 //    17    3 (reserved)
 //    20    4 LastBytePos     position of the last data byte (inclusive)

@@ -2,7 +2,6 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/win/file_stream.h"
-#include "platform/win/files.h"
 #include "support/cmp_TVersion.h"
 
 namespace wenmoor {
@@ -27,15 +26,7 @@ std::string SourceFileVersion(std::string_view win_path) {
 }
 
 std::optional<TDateTime> FileDosDate(std::string_view win_path) {
-  try {
-    // Read while the file is open for reading, as the platform's FileAge does.
-    TFileStream probe(win_path, fmOpenRead | fmShareDenyNone);
-    std::optional<TDateTime> date = platform::GetFileDate(win_path);
-    if (!date) return std::nullopt;
-    return platform::DosDateTimeToDateTime(platform::DateTimeToDosDateTime(*date));
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
+  return TVersionResource::FileDate(std::string(win_path));
 }
 
 TFileCompareResult DecideOverwrite(std::string_view source_version, TDateTime source_date, std::string_view dest,

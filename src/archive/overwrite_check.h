@@ -10,9 +10,9 @@
 // The decisions, by rule: owAlways replaces (fcNewer); owNever keeps an
 // existing, non-blank destination (fcOlder, else fcNewer); owVersion
 // compares versions (equal fcSame, candidate newer fcNewer, destination
-// newer fcOlder); owDate compares last-write dates at DOS resolution the same
-// way, fcError when a file cannot be read; owVersionDate decides by version
-// and, when the versions are equal, by date; owAsk answers fcAsk.
+// newer fcOlder); owDate compares last-write dates the same way, both at
+// DOS resolution, fcError when a file cannot be read; owVersionDate decides
+// by version and, when the versions are equal, by date; owAsk answers fcAsk.
 #pragma once
 
 #include <optional>
@@ -28,8 +28,9 @@ namespace wenmoor {
 // the file has none or cannot be read.
 std::string SourceFileVersion(std::string_view win_path);
 
-// A file's last-write date and time cut to the 2-second resolution of DOS
-// file times, as TDateTime; nullopt when the file cannot be opened for reading.
+// A file's last-write date and time at the 2-second resolution of DOS file
+// times (any date, also outside the years a packed DOS date holds), as
+// TDateTime; nullopt when the file cannot be opened for reading.
 std::optional<TDateTime> FileDosDate(std::string_view win_path);
 
 // A candidate known by its version string and date (a member header)

@@ -219,7 +219,10 @@ class TCustomInstall : public TFileContainer {
   virtual void TransferToFloppies(const std::string& drive);
   // The distribution builder: setup.exe (the loading program and its
   // self-extract block), setup.1 (this program and the PresetupFiles) and
-  // files.1 in `build_dir`; IEInstall on failure.
+  // files.1 in `build_dir`, with the net directory of a net distribution;
+  // IEInstall on failure, which leaves the previous build as it was
+  // (build_output.h). CopySetupProgram and CreateSetupArchive write into
+  // the directory they are given (the build's staging directory).
   virtual void BuildDistribution(const std::string& program, const std::string& build_dir, bool self_extracting);
   virtual void CopySetupProgram(const std::string& build_dir, const std::string& program);
   virtual void CreateSetupArchive(const std::string& build_dir, const std::string& program);

@@ -1,16 +1,17 @@
 // The distribution builder of the engine (mode -b) and the transfer of a
 // self-extracting distribution to floppy disks (mode -f).
 //
-// A build writes every output under a temporary name in the build
-// directory ("~setup.exe", "~setup.1", "~files.1") and gives the outputs
-// their real names only when all of them are complete, so that a build that
-// fails half-way leaves the previous distribution as it was and nothing
+// A build writes its whole output (the three main files, the net directory,
+// archives relocated into the build directory) aside and puts it in place
+// only when all of it is complete (BuildOutput), so that a build that fails
+// half-way leaves the previous distribution as it was and nothing
 // half-written under a name that a user would take for a distribution.
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "archive/cmp_TWnmrCompress.h"
+#include "engine/build_output.h"
 #include "engine/cmp_TInstall.h"
 #include "engine/install_net.h"
 #include "engine/self_extract_info.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
+#include "platform/win/executable.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
@@ -34,16 +36,11 @@ namespace {
 constexpr int64_t kFloppyBlock = 8192;
 constexpr const char* kLoaderName = "WenmoorLoadProgram.exe";
 constexpr const char* kFrameworkMarker = "W32V52.TXT";
-// Outputs are written under this prefix and renamed at the end of a build.
-constexpr const char* kPartPrefix = "~";
 
 // "dir\name", or the name alone for an empty build directory (the current
 // directory then).
 std::string BuildPath(const std::string& build_dir, const std::string& name) {
   return build_dir.empty() ? name : IncludeTrailingBackslash(build_dir) + name;
-}
-std::string PartPath(const std::string& build_dir, const std::string& name) {
-  return BuildPath(build_dir, kPartPrefix + name);
 }
 
 // The framework directory: the one the developer's registry names, else the
@@ -91,6 +88,12 @@ std::pair<int32_t, int32_t> AppendWhole(TStream& out, const std::string& path, c
 
 void ShowPlainMessage(const std::exception& e) { ShowMessage(e.what()); }
 
+// Every program the builder writes is one that a user starts, which the
+// host does only for a file with execute permission. Where the file system
+// keeps no permissions (a FAT floppy) its mount decides, and the refusal
+// to change them is no failure of the build.
+void MakeStartable(const std::string& program) { static_cast<void>(platform::MarkExecutable(program)); }
+
 }  // namespace
 
 // ---- build (-b) -----------------------------------------------------------------
@@ -126,68 +129,45 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
   if (!build_dir.empty() && !platform::ForceDirectories(build_dir))
     throw IEInstall("Cannot create the build directory %s", build_dir);
 
-  // The outputs, each written under its temporary name first.
-  struct Output {
-    std::string name;
-    bool written = false;
-  };
-  std::vector<Output> outputs{{"files.1"}, {"setup.1"}, {UseLoadingProgram() ? "setup.exe" : ExtractFileName(program)}};
-  auto discard_parts = [&] {
-    for (const Output& o : outputs) platform::DeleteFile(PartPath(build_dir, o.name));
-  };
-  discard_parts();
+  // Everything is written below the staging directory and published whole.
+  BuildOutput output(build_dir);
+  const std::string setup_exe = output.Staged(UseLoadingProgram() ? "setup.exe" : ExtractFileName(program));
+  CopySetupProgram(output.StagingDir(), program);
 
-  try {
-    CopySetupProgram(build_dir, program);
+  TCustomPathSpecifier* const saved_type = ArchiveFileType();
+  const std::string saved_file = ArchiveFile();
+  WithCleanup(
+      [&] {
+        StoreArchiveFileType(nullptr);
+        SetArchiveFile(output.Staged("files.1"));
+        for (int i = 0; i < AllInstallFiles().Count(); ++i) AllInstallFiles().Items(i)->SetCompressState(0);
+        switch (DistributeType()) {
+          case dtTraditional:
+            Compress({coRelocateArchives, coForceNetFilesLocal, coIncludeAll});
+            break;
+          case dtWeb:
+            Compress({coRelocateArchives, coForceFilesNet, coIncludeAll});
+            WriteFileList(*this);
+            break;
+          case dtTraditionalNet:
+            Compress({coRelocateArchives, coIncludeAll});
+            WriteFileList(*this);
+            break;
+        }
+      },
+      [&] {
+        StoreArchiveFileType(saved_type);
+        SetArchiveFile(saved_file);
+      });
 
-    TCustomPathSpecifier* const saved_type = ArchiveFileType();
-    const std::string saved_file = ArchiveFile();
-    WithCleanup(
-        [&] {
-          StoreArchiveFileType(nullptr);
-          SetArchiveFile(PartPath(build_dir, "files.1"));
-          for (int i = 0; i < AllInstallFiles().Count(); ++i) AllInstallFiles().Items(i)->SetCompressState(0);
-          switch (DistributeType()) {
-            case dtTraditional:
-              Compress({coRelocateArchives, coForceNetFilesLocal, coIncludeAll});
-              break;
-            case dtWeb:
-              Compress({coRelocateArchives, coForceFilesNet, coIncludeAll});
-              WriteFileList(*this);
-              break;
-            case dtTraditionalNet:
-              Compress({coRelocateArchives, coIncludeAll});
-              WriteFileList(*this);
-              break;
-          }
-        },
-        [&] {
-          StoreArchiveFileType(saved_type);
-          SetArchiveFile(saved_file);
-        });
-
-    if (self_extracting) {
-      MakeSelfExtracting(PartPath(build_dir, "setup.exe"), PartPath(build_dir, "setup.1"),
-                         PartPath(build_dir, "files.1"));
-    } else if (UseLoadingProgram()) {
-      AppendSelfExtractInfo(PartPath(build_dir, "setup.exe"));
-    }
-
-    // Every output is complete: each replaces its predecessor, setup.exe
-    // (what a user starts) last. An output this build did not make (no
-    // files.1 without files) does not survive from an earlier build.
-    for (Output& o : outputs) o.written = platform::FileExists(PartPath(build_dir, o.name));
-    for (const Output& o : outputs) {
-      const std::string final_path = BuildPath(build_dir, o.name);
-      if (platform::FileExists(final_path) && !platform::DeleteFile(final_path))
-        throw IEInstall("Cannot replace %s with the new build", final_path);
-      if (o.written && !platform::MoveFile(PartPath(build_dir, o.name), final_path))
-        throw IEInstall("Cannot replace %s with the new build", final_path);
-    }
-  } catch (...) {
-    discard_parts();
-    throw;
+  if (self_extracting) {
+    MakeSelfExtracting(setup_exe, output.Staged("setup.1"), output.Staged("files.1"));
+  } else if (UseLoadingProgram()) {
+    AppendSelfExtractInfo(setup_exe);
   }
+  // An output this build did not make (no files.1 without files) does not
+  // survive from an earlier build either.
+  output.Publish({"files.1", "setup.1", ExtractFileName(setup_exe)});
 }
 
 void TCustomInstall::CopySetupProgram(const std::string& build_dir, const std::string& program) {
@@ -209,21 +189,23 @@ void TCustomInstall::CopySetupProgram(const std::string& build_dir, const std::s
     }
     const std::string loader = framework + "\\" + kLoaderName;
     if (!platform::FileExists(loader)) throw IEInstall("The loader program %s was not found", loader);
-    const std::string setup_exe = PartPath(build_dir, "setup.exe");
+    const std::string setup_exe = BuildPath(build_dir, "setup.exe");
     if (!platform::CopyFile(loader, setup_exe, platform::IfExists::Overwrite))
       throw IEInstall("Cannot copy the loading program from %s to %s", loader, setup_exe);
+    MakeStartable(setup_exe);
   } else {
-    const std::string dest = PartPath(build_dir, ExtractFileName(program));
+    const std::string dest = BuildPath(build_dir, ExtractFileName(program));
     if ((!build_dir.empty() && !platform::ForceDirectories(build_dir)) ||
         !platform::CopyFile(program, dest, platform::IfExists::Overwrite))
       throw IEInstall("Cannot copy the installation application from %s to %s", program, dest);
+    MakeStartable(dest);
   }
 }
 
 void TCustomInstall::CreateSetupArchive(const std::string& build_dir, const std::string& program) {
   if (IsBlank(program)) throw IEInstall("Cannot create setup file. Executable is blank");
   if (!platform::FileExists(program)) throw IEInstall("TInstall: Cannot find the executable file %s", program);
-  const std::string setup1 = PartPath(build_dir, "setup.1");
+  const std::string setup1 = BuildPath(build_dir, "setup.1");
   // A free-standing install file (no owner, no container) per member: the
   // install program first, into a new archive, then each presetup file.
   auto add = [&](const std::string& path, TlzhCommand command) {
@@ -294,6 +276,7 @@ void TCustomInstall::TransferToFloppies(const std::string& drive) {
               throw IEInstall("Cannot create setup.exe on the A drive. Probably not enough room");
           }
           AppendSelfExtractInfo(drive + "\\setup.exe");
+          MakeStartable(drive + "\\setup.exe");
           {
             TFileStream out(drive + "\\setup.1", fmCreate);
             in.Seek(info.setup1_start, soBeginning);

@@ -157,7 +157,7 @@ void TCustomInstall::RemoveInstallRecord() {
         const std::string sub = record + "\\" + name;
         std::string local;
         ReadRegistryString(hkLocalMachine, sub, "LocalFile", local, "");
-        if (!IsBlank(local)) platform::DeleteFile(local);
+        TFileRelated::DeleteDownloadedArchive(local);
         DeleteRegistryKey(hkLocalMachine, sub);
       }
     }

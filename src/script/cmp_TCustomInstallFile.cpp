@@ -356,7 +356,9 @@ void TCustomInstallFile::ReadSourceInfo() {
                               source);
   }
   size_ = size;
-  file_date_ = platform::GetFileDate(source).value_or(0);
+  // Stored in the list of files of a net distribution and compared there
+  // with installed files' dates: at the resolution they are compared at.
+  file_date_ = TVersionResource::FileDate(source).value_or(0);
   TVersionResource& reader = TVersionResource::Shared();
   reader.SetFileName(source);
   file_version_ = CutToCapacity(reader.VersionInfo()->FileVersion(), TFileHeaderRec::kFileVersionCapacity);
@@ -476,7 +478,9 @@ void TCustomInstallFile::DoProcess() {
     Report(kReportFileSkipped, this);
     return;
   }
-  if (IsBlank(GetDestinationDir())) throw IECustomInstallFile(kBlankDestination, Name());
+  const std::string dest_dir = GetDestinationDir();
+  if (IsBlank(dest_dir)) throw IECustomInstallFile(kBlankDestination, Name());
+  if (!IsFullDrivePath(dest_dir)) throw IECustomInstallFile(kRelativeDestination, dest_dir, Name());
 
   will_copy_ = false;
   bool write = false;

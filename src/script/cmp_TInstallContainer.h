@@ -241,7 +241,12 @@ class TFileRelated : public TInstallObject {
   // Fetches this object's net archive ("<Name>.1") into a new temporary
   // file, unless a recorded local copy exists; EAIUserAbort when the user
   // cancels the download (no file and no LocalArchive are left then).
+  // The archive is named after an empty file reserved in the temporary
+  // directory ("bat1A2B.tmp" gives "bat1A2B.1"), which lasts as long as the
+  // archive, so that no later reservation is given the archive's name.
   virtual void DownloadArchive();
+  // Deletes the downloaded archive `path` and the name reserved for it.
+  static void DeleteDownloadedArchive(const std::string& path);
   // Progress of this object's download: fired, broadcast and reported up.
   virtual void DataReceived(const std::string& file_name, int bytes, int total_bytes, int file_size,
                             const char* buffer);

@@ -1,5 +1,8 @@
 // The net side of file-related objects: where their archive lies on a
 // server and on the user's disk.
+#include <optional>
+#include <string_view>
+
 #include "engine/cmp_TInstall.h"
 #include "net/cmp_TNetInstallLocation.h"
 #include "platform/rtl/sysutils.h"
@@ -14,6 +17,27 @@
 #include "script/event_parameters.h"
 
 namespace wenmoor {
+
+namespace {
+
+// The empty file reserved for a downloaded archive's name: its name with
+// the extension ".tmp". Taken for one only when it is that: an empty file
+// of CreateTempFileName's prefix.
+std::optional<std::string> ReservedNameOf(const std::string& archive) {
+  const std::string reserved = ChangeFileExt(archive, ".tmp");
+  const std::string_view prefix = kTempFilePrefix;
+  if (CompareText(ExtractFileName(reserved).substr(0, prefix.size()), prefix) != 0) return std::nullopt;
+  if (platform::GetFileSize(reserved).value_or(-1) != 0) return std::nullopt;
+  return reserved;
+}
+
+}  // namespace
+
+void TFileRelated::DeleteDownloadedArchive(const std::string& path) {
+  if (IsBlank(path)) return;
+  platform::DeleteFile(path);
+  if (const std::optional<std::string> reserved = ReservedNameOf(path)) platform::DeleteFile(*reserved);
+}
 
 void TFileRelated::StoreLocalArchive(const std::string& path) {
   if (IsBlank(Name()) || IsBlank(path)) return;
@@ -83,9 +107,8 @@ void TFileRelated::DownloadArchive() {
         "properly filled in",
         Name());
   }
-  // The reserved empty file stays, so that no other run takes the name.
-  const std::string reserved = CreateTempFileName(true);
-  SetLocalArchive(ChangeFileExt(reserved, ".1"));
+  // The reserved empty file stays with the archive (DeleteDownloadedArchive).
+  SetLocalArchive(ChangeFileExt(CreateTempFileName(true), ".1"));
   location->OnDataReceived.Assign(
       [this](TObject*, const std::string& name, int bytes, int total, int size, const char* buffer) {
         DataReceived(name, bytes, total, size, buffer);
@@ -94,9 +117,8 @@ void TFileRelated::DownloadArchive() {
   // for the archive later: no file, no LocalArchive naming one (which
   // IsArchiveDownloaded would believe), and no reserved name.
   auto forget_download = [&] {
-    platform::DeleteFile(LocalArchive());
+    DeleteDownloadedArchive(LocalArchive());
     SetLocalArchive("");
-    platform::DeleteFile(reserved);
   };
   try {
     location->Download(Name() + ".1", LocalArchive());

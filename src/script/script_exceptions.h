@@ -27,5 +27,10 @@ WENMOOR_EXCEPTION(IEInstallNetLocNil, IEInstall);
 // missing when it is to be registered); the file's name fills it in.
 inline constexpr char kBlankDestination[] =
     "Cannot compress,copy, or install the following file because it's destination directory is blank. File is :%s";
+// A destination that is no full path on a drive would be taken relative to
+// the current directory: the setup program's temporary one, which the
+// clean-up removes with everything installed into it.
+inline constexpr char kRelativeDestination[] =
+    "Cannot install the following file because its destination directory %s is not a full path. File is :%s";
 
 }  // namespace wenmoor

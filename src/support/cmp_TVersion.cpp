@@ -63,21 +63,6 @@ std::optional<PeVersionInfo> ReadVersionInfo(const std::string& path) {
 
 namespace {
 
-// The file's last-write date at DOS resolution, read while the file is
-// open for reading with sharing allowed; nullopt when it cannot be opened.
-std::optional<TDateTime> DosFileDate(const std::string& path) {
-  try {
-    TFileStream open_for_reading(path, fmOpenRead | fmShareDenyNone);
-    const auto date = platform::GetFileDate(path);
-    if (!date) return std::nullopt;
-    const uint32_t dos = platform::DateTimeToDosDateTime(*date);
-    if (dos == 0) return std::nullopt;  // outside the range DOS dates hold
-    return platform::DosDateTimeToDateTime(dos);
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
-}
-
 std::string FileVersionOf(const std::string& path) {
   TVersionResource& reader = TVersionResource::Shared();
   reader.SetFileName(path);
@@ -121,9 +106,13 @@ TFileCompareResult Decide(TOverwriteType overwrite, const std::string& dest,
     }
   }
 
-  const std::optional<TDateTime> candidate = candidate_date();
-  const std::optional<TDateTime> existing = DosFileDate(dest);
+  // Both sides at the same resolution: a candidate's date may carry a finer
+  // one than the file it is compared with can (a list written by an older
+  // build), and must not look newer for it.
+  std::optional<TDateTime> candidate = candidate_date();
+  const std::optional<TDateTime> existing = TVersionResource::FileDate(dest);
   if (!candidate || !existing) return fcError;
+  *candidate = platform::AtDosResolution(*candidate);
   if (*candidate > *existing) return fcNewer;
   if (*candidate < *existing) return fcOlder;
   return fcSame;
@@ -177,7 +166,7 @@ int TVersionResource::CompareVersions(std::string_view a, std::string_view b) {
 TFileCompareResult TVersionResource::IsFileNewerByName(const std::string& source, const std::string& dest,
                                                        TOverwriteType overwrite) {
   return Decide(
-      overwrite, dest, [&] { return FileVersionOf(source); }, [&] { return DosFileDate(source); });
+      overwrite, dest, [&] { return FileVersionOf(source); }, [&] { return FileDate(source); });
 }
 
 TFileCompareResult TVersionResource::IsFileNewer(const std::string& source_version, const std::string& dest,
@@ -185,6 +174,17 @@ TFileCompareResult TVersionResource::IsFileNewer(const std::string& source_versi
   return Decide(
       overwrite, dest, [&] { return source_version; },
       [&]() -> std::optional<TDateTime> { return source_date; });
+}
+
+std::optional<TDateTime> TVersionResource::FileDate(const std::string& path) {
+  try {
+    TFileStream open_for_reading(path, fmOpenRead | fmShareDenyNone);
+    const std::optional<TDateTime> date = platform::GetFileDate(path);
+    if (!date) return std::nullopt;
+    return platform::AtDosResolution(*date);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
 }
 
 TVersionResource& TVersionResource::Shared() {

@@ -85,9 +85,15 @@ class TVersionResource : public TComponent {
   static TFileCompareResult IsFileNewerByName(const std::string& source, const std::string& dest,
                                               TOverwriteType overwrite);
   // The same for a candidate known by its version string and date (an
-  // archive member). `source_date` is a local TDateTime.
+  // archive member). `source_date` is a local TDateTime; it is compared at
+  // the 2-second resolution of DOS file times whatever it carries.
   static TFileCompareResult IsFileNewer(const std::string& source_version, const std::string& dest,
                                         TOverwriteType overwrite, TDateTime source_date);
+  // A file's last-write date as the date rules compare it and as archives
+  // and lists of files store it: at the 2-second resolution of DOS file
+  // times (platform::AtDosResolution), any date. Read while the file is
+  // open for reading with sharing allowed; nullopt when it cannot be opened.
+  static std::optional<TDateTime> FileDate(const std::string& path);
 
   // The shared reader, created when missing; FreeShared() destroys it.
   static TVersionResource& Shared();

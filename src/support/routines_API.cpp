@@ -44,7 +44,7 @@ TOSVerType GetWindowsVersion() {
 std::string CreateTempFileName(bool keep) {
   const std::string dir = platform::GetTempPath();
   std::optional<std::string> name;
-  if (!dir.empty() && dir.size() < kMaxPath) name = platform::GetTempFileName(dir, "bat", 0);
+  if (!dir.empty() && dir.size() < kMaxPath) name = platform::GetTempFileName(dir, kTempFilePrefix, 0);
   if (!name || name->empty()) throw EAPIRoutines("Cannot create a temporary file");
   if (!keep) platform::DeleteFile(*name);
   return *name;

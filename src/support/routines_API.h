@@ -52,9 +52,10 @@ TOSVerType GetWindowsVersion();
 // The same table on its own: platform id (0 Win32s, 1 9x, 2 NT) and version.
 TOSVerType WindowsVersionFromInfo(uint32_t platform_id, uint32_t major, uint32_t minor);
 
-// A new unique name in the temporary directory (prefix "bat"); the file
-// exists afterwards only when `keep` is true. EAPIRoutines "Cannot create a
-// temporary file" on failure.
+// A new unique name in the temporary directory ("bat1A2B.tmp": the prefix
+// kTempFilePrefix); the file exists afterwards only when `keep` is true.
+// EAPIRoutines "Cannot create a temporary file" on failure.
+inline constexpr char kTempFilePrefix[] = "bat";
 std::string CreateTempFileName(bool keep);
 
 // Without trailing backslash. EAPIRoutines "Could not retrieve the system

@@ -164,6 +164,36 @@ TEST_F(PagesTest, TypedDestinationIsAbsolute) {
   EXPECT_FALSE(page->DirectoryGroup()->Visible());
 }
 
+// Only a full path with its drive is a destination: anything else would be
+// taken relative to the setup program's temporary directory. The page says
+// so and stays; a full path goes on to the confirmation.
+TEST_F(PagesTest, NextRefusesADestinationThatIsNotAFullPath) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  const Case cases[] = {{"Quarry", false},           {"\\Quarry", false}, {"C:Quarry", false},
+                        {"D:\\Tools\\Quarry", true}, {"d:/Tools", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    UseAnswers(std::string("[form \"Choose Destination Location\"]\nset edDestDir = ") + c.typed +
+               "\npress ProceedBtn\n[message \"*not a full path*\"]\npress OK\n[form \"Choose Destination Location\"]\npress CancelBtn\n"
+               "[form \"Confirm install details\"]\npress CancelBtn\n");
+    transcript_.str("");
+    RegisterDemoIde(ideDelphi4, DefaultDemoIdeRoot(ideDelphi4));
+    Create();
+    EXPECT_EQ(RunWizard(wenmoor::kNotifyBeforeInstallDialogs), "Installation aborted by the user");
+    const std::string refusal = "  " + wenmoor::Transcript::Quote(
+                                           "\"" + std::string(c.typed) +
+                                           "\" is not a full path. Enter the destination directory with its drive, "
+                                           "for example C:\\Program Files.");
+    EXPECT_EQ(TranscriptHas(refusal), !c.accepted) << TranscriptText();
+    EXPECT_EQ(Showings("TSelectDestinationForm").size(), c.accepted ? 1u : 2u);
+    EXPECT_EQ(Showings("TConfirmInstall").size(), c.accepted ? 1u : 0u);
+    Destroy();
+  }
+}
+
 TEST_F(PagesTest, BrowsingKeepsTheLastComponentAndLeavesNoDirectoryBehind) {
   struct Case {
     const char* typed;      // the destination before browsing (nullptr: the script's)

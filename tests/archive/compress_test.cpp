@@ -282,19 +282,35 @@ TEST_F(CompressTest, AnAbortKeepsTheMembersCompletedSoFar) {
   EXPECT_EQ(static_cast<size_t>(raw.headers[0].next_header_pos), archive.size());
 }
 
-TEST_F(CompressTest, ALongSourcePathIsStoredCutAndItsOwnFileIsRead) {
-  const std::string long_rel = "d/" + std::string(120, 'x') + ".txt";
-  const Bytes data = test::TextData(777);
-  const std::string long_win = Put(long_rel, data);
-  auto c = NewCompress();
-  Compress(*c, "x.arc", {long_rel});
-  const Bytes archive = Get("x.arc");
-  auto h = ParseRawArchive(archive).headers.at(0);
-  EXPECT_EQ(h.file_name, long_win.substr(0, 100));
-  EXPECT_EQ(Inflate(Slice(archive, static_cast<size_t>(h.first_byte_pos), static_cast<size_t>(h.last_byte_pos))), data);
-  EXPECT_EQ(c->Headers().IndexOf(long_win), -1);
-  EXPECT_EQ(c->FileCount(), 1);
-  EXPECT_EQ(c->Headers().IndexOf(long_win.substr(0, 100)), 0);
+// A member is found again by its whole source path: a path that its
+// header cannot hold whole would make a member that no installation finds,
+// so it is refused when it is added, naming the file.
+TEST_F(CompressTest, ASourcePathTheHeaderCannotHoldIsRefusedByName) {
+  const std::string prefix = Win("d/");  // "C:\t\d\"
+  struct Case {
+    const char* name;
+    size_t length;  // bytes of the whole path
+    bool fits;
+  };
+  const Case cases[] = {{"exactly the capacity", 100, true}, {"one byte more", 101, false}, {"far longer", 160, false}};
+  for (const Case& c : cases) {
+    const std::string rel = "d/" + std::string(c.length - prefix.size() - 4, 'x') + ".txt";
+    const std::string win = Put(rel, test::TextData(777));
+    ASSERT_EQ(win.size(), c.length) << c.name;
+    Put("one.txt", test::TextData(100));
+    auto arc = NewCompress();
+    Compress(*arc, "x.arc", {"one.txt"});
+    const Bytes before = Get("x.arc");
+    if (c.fits) {
+      Compress(*arc, "x.arc", {rel}, lzcOnlyAdd);
+      EXPECT_EQ(arc->Headers().IndexOf(win), 1) << c.name;
+      continue;
+    }
+    EXPECT_EQ(MessageOf([&] { Compress(*arc, "x.arc", {rel}, lzcOnlyAdd); }),
+              "The path " + win + " is too long for the compressed file: a member keeps at most 100 bytes of it")
+        << c.name;
+    EXPECT_EQ(Get("x.arc"), before) << c.name << ": the archive is left as it was";
+  }
 }
 
 }  // namespace

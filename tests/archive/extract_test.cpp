@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,11 @@ class ExtractTest : public ArchiveFixture {
           {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
            static_cast<uint8_t>(v >> 24)});
   }
+  void PatchDate(size_t index, double date) {
+    Bytes b(8);
+    std::memcpy(b.data(), &date, 8);  // little-endian host, as the format
+    Patch(index, 8, b);
+  }
   void PatchName(size_t index, const std::string& name) {
     Bytes b{static_cast<uint8_t>(name.size())};
     b.insert(b.end(), name.begin(), name.end());
@@ -93,6 +99,40 @@ TEST_F(ExtractTest, RoundTripsContentsAndDates) {
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(Host("out"))) ++entries;
   EXPECT_EQ(entries, 3u);
+}
+
+// Dates that a packed DOS date cannot hold (before 1980, after 2107) are
+// real dates all the same: common ones, since reproducible builds date
+// their files at the epoch. They travel through the archive at the
+// 2-second resolution like any other, and a member that carries no date
+// (0, as older archives stored for them) gives its file none.
+TEST_F(ExtractTest, DatesOutsideTheDosYearsTravelAndNoDateIsEverInvented) {
+  const struct {
+    const char* name;
+    int64_t source_time;  // seconds since 1970, UTC
+    TDateTime stored;
+  } cases[] = {
+      {"the epoch", 0, platform::EncodeDateTime(1970, 1, 1, 0, 0, 0)},
+      {"the last second before 1980", 315532799, platform::EncodeDateTime(1979, 12, 31, 23, 59, 58)},
+      {"after 2107", 4354819205, platform::EncodeDateTime(2108, 1, 1, 0, 0, 4)},
+  };
+  for (const auto& c : cases) {
+    Put("src/a.txt", test::TextData(100));
+    SetMTime("src/a.txt", c.source_time);
+    auto arc = NewCompress();
+    Compress(*arc, "a.arc", {"src/a.txt"});
+    EXPECT_EQ(ParseRawArchive(Get("a.arc")).headers.at(0).file_date, c.stored) << c.name;
+    std::filesystem::remove_all(Host("out"));
+    Extract(*arc, {"src/a.txt"});
+    EXPECT_EQ(platform::GetFileDate(Win("out/a.txt")), c.stored) << c.name;
+  }
+
+  PatchDate(0, 0.0);
+  std::filesystem::remove_all(Host("out"));
+  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  auto arc = NewCompress();
+  Extract(*arc, {"src/a.txt"});
+  EXPECT_GT(std::filesystem::last_write_time(Host("out/a.txt")), before) << "a member without a date";
 }
 
 TEST_F(ExtractTest, ProgramsAmongTheMembersMayRunOtherFilesMayNot) {
@@ -192,6 +232,8 @@ TEST_F(ExtractTest, OverwriteRulesDecideAboutAnExistingFile) {
       {owDate, 946728000, true},      // older file: replaced
       {owDate, 1577880000, false},    // newer file: kept
       {owDate, 1104580800, false},    // same date: kept
+      {owDate, 0, true},              // 1970, older than any DOS date: replaced
+      {owDate, 4354819200, false},    // 2108, later than any DOS date: kept
       {owVersionDate, 946728000, true},
       {owVersion, 946728000, false},  // no versions on either side: the same
       {owAsk, 1577880000, true},

@@ -180,6 +180,16 @@ TEST_F(SplitTest, AbortEndsTheSplitQuietly) {
   c->OnStatus.Assign([](TWnmrCompress* sender, const TlzhFileStats&) { sender->SetAbort(true); });
   c->SplitToDisks(Win("disks"), "files.1");
   EXPECT_EQ(aborted, 1);
+
+  // So does a Cancel in the request for the next disk: nothing is written to it.
+  auto small = NewCompress<test::SmallDiskCompress>();
+  small->capacity = 10000;
+  small->SetCompressedFile(Win("a.arc"));
+  small->OnAborted.Assign([&](TObject*) { ++aborted; });
+  small->OnNewDisk.Assign([](TWnmrCompress* sender, int, std::string&) { sender->SetAbort(true); });
+  small->SplitToDisks(Win("disks2"), "files.1");
+  EXPECT_EQ(aborted, 2);
+  EXPECT_FALSE(Exists("disks2/files.2"));
 }
 
 TEST_F(SplitTest, MissingDisksAreAskedForFourTimes) {
@@ -205,6 +215,20 @@ TEST_F(SplitTest, MissingDisksAreAskedForFourTimes) {
     EXPECT_EQ(disk, 3);
     EXPECT_EQ(path, Win("disks"));
   }
+
+  // A handler whose user cancels the request aborts: asked once, the
+  // operation ends quietly through OnAborted and leaves no part of the file.
+  auto cancelled = NewCompress();
+  int cancel_asks = 0, aborted = 0;
+  cancelled->OnNewDisk.Assign([&](TWnmrCompress* sender, int, std::string&) {
+    ++cancel_asks;
+    sender->SetAbort(true);
+  });
+  cancelled->OnAborted.Assign([&](TObject*) { ++aborted; });
+  extract(*cancelled);
+  EXPECT_EQ(cancel_asks, 1);
+  EXPECT_EQ(aborted, 1);
+  EXPECT_FALSE(Exists("out/m0.dat"));
 
   // A handler that points at the disk's new place is followed there, and
   // the next disk is looked for beside it first.

@@ -113,7 +113,7 @@ TEST_F(WnmrCompressTest, FileIDsMapToMemberIndexes) {
   } cases[] = {
       {5, 1},     // two members carry 5: the later one wins
       {1999, 2},  {12, 3},
-      {7, 0},     // in range, carried by none
+      {7, -1},    // in range, carried by none
       {2000, -1}, {-1, -1},
   };
   for (const auto& row : cases) EXPECT_EQ(c->IndexOfFileID(row.id), row.index) << row.id;

@@ -115,12 +115,18 @@ TEST_F(HttpDownloadTest, SecondDownloadReusesTheConnection) {
   EXPECT_EQ(requests[0].connection, requests[1].connection) << "one TCP connection for both";
 }
 
-TEST_F(HttpDownloadTest, MissingSizeIsReportedAsZero) {
-  Login().SetDirectory("fault\\nolength");
-  loc_->Download("30000", Local("NoLength.1"));
-  EXPECT_EQ(ReadLocal("NoLength.1"), Pattern(30000));
-  EXPECT_THAT(BlockSizes(), ElementsAre(8192, 8192, 8192, 5424));
-  EXPECT_THAT(blocks_, Each(Field(&ReceivedBlock::file_size, 0)));
+// A size the server does not give, or gives as something other than a
+// number, is no size: the download goes on with an expected size of 0.
+TEST_F(HttpDownloadTest, MissingOrUnreadableSizeIsReportedAsZero) {
+  for (const char* fault : {"nolength", "badlength"}) {
+    SCOPED_TRACE(fault);
+    blocks_.clear();
+    Login().SetDirectory(std::string("fault\\") + fault);
+    loc_->Download("30000", Local("NoLength.1"));
+    EXPECT_EQ(ReadLocal("NoLength.1"), Pattern(30000));
+    EXPECT_THAT(BlockSizes(), ElementsAre(8192, 8192, 8192, 5424));
+    EXPECT_THAT(blocks_, Each(Field(&ReceivedBlock::file_size, 0)));
+  }
 }
 
 // Every way of "the server has no such file" ends the same way: the

@@ -104,13 +104,17 @@ class WebDistributionTest : public DistributionFixture, public ::testing::WithPa
         if (line == Fetch(file)) files.push_back(file);
     return files;
   }
-  // Files with the extension ".1" anywhere in the machine's temporary directory.
+  // What downloads leave in the machine's temporary directory: archives
+  // (".1") and the names reserved for them ("bat*.tmp").
   std::vector<fs::path> LeftArchives() const {
     std::vector<fs::path> found;
     const fs::path temp = drive_c() / "windows" / "temp";
     if (fs::exists(temp))
-      for (const auto& e : fs::recursive_directory_iterator(temp))
-        if (e.path().extension() == ".1") found.push_back(e.path());
+      for (const auto& e : fs::recursive_directory_iterator(temp)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".1" || (name.rfind("bat", 0) == 0 && e.path().extension() == ".tmp"))
+          found.push_back(e.path());
+      }
     return found;
   }
 
@@ -151,7 +155,7 @@ TEST_P(WebDistributionTest, BuildPutsArchivesAndListInTheNetDirectoryAndSetupFet
                 cwd < std::find(commands.begin(), commands.end(), Fetch("filelist.lst")))
         << "the server's directory is set before a binary transfer";
   }
-  EXPECT_TRUE(LeftArchives().empty()) << "downloaded archives go with the installation record";
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty()) << "downloaded archives go with the installation record";
 }
 
 TEST_P(WebDistributionTest, ArchiveMissingOnTheServerFailsTheRunAndARepeatFetchesOnlyWhatIsMissing) {
@@ -173,7 +177,38 @@ TEST_P(WebDistributionTest, ArchiveMissingOnTheServerFailsTheRunAndARepeatFetche
   EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(first.size()), all.end()),
               ::testing::ElementsAre("filelist.lst", "Dir1.1"))
       << "the archive that the failed run downloaded is recorded and not fetched again";
-  EXPECT_TRUE(LeftArchives().empty());
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
+}
+
+// Files installed under the date rule that are already in place, unchanged,
+// are neither fetched nor written again: the list's dates and the installed
+// files' dates compare at the same resolution. (The sources are written by
+// the test, so their dates carry fractions of a second.)
+TEST_P(WebDistributionTest, AnUnchangedDateRuledFileIsNotFetchedAgain) {
+  std::string script = NetScript(HostPort(), GetParam(), "dtWeb");
+  for (const std::string name : {"    FileName = 'a.txt'\n", "    FileName = 'b.bin'\n"})
+    script.replace(script.find(name), name.size(), name + "    OverwriteMode = owDate\n");
+  SetScript(script);
+  ASSERT_EQ(Build().status, 0);
+  Upload();
+  Outcome first = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(first.status, 0) << first.output;
+  const size_t fetched_first = Fetched().size();
+  // A file written again is a new file (the extractor replaces by renaming).
+  auto identity = [&] {
+    struct stat st {};
+    ::stat((product_dir() / "Data" / "b.bin").c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t installed = identity();
+
+  Outcome second = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(second.status, 0) << second.output;
+  const std::vector<std::string> all = Fetched();
+  EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(fetched_first), all.end()),
+              ::testing::Not(Contains("Dir1.1")));
+  EXPECT_EQ(identity(), installed) << "b.bin is not written again";
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
 }
 
 // A traditional-net distribution keeps in files.1 what is not marked Net
@@ -198,7 +233,7 @@ TEST_P(WebDistributionTest, TraditionalNetFetchesOnlyTheNetFiles) {
   EXPECT_EQ(ReadHostFile(product_dir() / "Data" / "b.bin"), ReadHostFile(src_dir() / "b.bin"));
   // The uninstaller is a net file unless the script says otherwise.
   EXPECT_THAT(Fetched(), ::testing::UnorderedElementsAre("filelist.lst", "Dir1.1", "UninstallDir.1"));
-  EXPECT_TRUE(LeftArchives().empty());
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
 }
 
 // The copy-progress window of a script that has one, looked at each time

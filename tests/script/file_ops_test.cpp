@@ -3,6 +3,7 @@
 // compressed into an archive and installed from it into the machine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "common/script_fixture.h"
 #include "engine/cmp_TInstall.h"
 #include "paths/specifiers_windows.h"
+#include "platform/rtl/stream.h"
+#include "platform/win/file_time.h"
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
@@ -99,6 +102,30 @@ TEST_F(FileOpsTest, DefaultsFollowFromNameAndType) {
     f->SetFileName(c.name);
     f->SetDestDirType(StandardPathSpecifiers().FindSpecifier(TpsWindow::StaticClass()));
     EXPECT_EQ(f->OverwriteMode(), c.want) << c.name;
+  }
+}
+
+// A source's date, as the build reads it and writes it into the list of
+// files of a net distribution, has the resolution at which installations
+// compare dates, and is the source's real date outside the DOS years too.
+TEST_F(FileOpsTest, SourceDatesAreTakenAtTheResolutionTheyAreComparedAt) {
+  auto* dir = Create<TInstallDirectory>(form());
+  TCustomInstallFile* file = SourceFile(dir, "a.txt", 10);
+  const struct {
+    TDateTime source, taken;
+  } cases[] = {
+      {platform::EncodeDateTime(2021, 3, 4, 5, 6, 7, 890), platform::EncodeDateTime(2021, 3, 4, 5, 6, 6)},
+      {platform::EncodeDateTime(1970, 1, 1, 0, 0, 1), platform::EncodeDateTime(1970, 1, 1, 0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::SetFileDate("C:\\src\\a.txt", c.source));
+    file->ReadSourceInfo();
+    EXPECT_EQ(file->FileDate(), c.taken);
+    TMemoryStream record;
+    file->WriteCatalogueRecord(record);
+    double listed = 0;
+    std::memcpy(&listed, record.Bytes().data() + 8, sizeof listed);
+    EXPECT_EQ(listed, c.taken);
   }
 }
 
@@ -292,10 +319,36 @@ TEST_F(ArchiveRoundTrip, AFileTheArchiveLacksFailsTheRunWithoutMakingItsDirector
   extra->SetDestDir("C:\\Program Files\\Demo\\Extra");
   extra->SetArchiveFileType(StandardPathSpecifiers().FindSpecifier(TpsContainerArchiveFile::StaticClass()));
   WriteFile("C:\\src\\late.txt", "late");
-  TCustomInstallFile::CreateInContainer(form(), extra, "C:\\src\\late.txt");
+  TCustomInstallFile* late = TCustomInstallFile::CreateInContainer(form(), extra, "C:\\src\\late.txt");
+  // No member carries its identifier: it learns nothing from the archive
+  // (and in particular not the size, date and version of another member).
+  late->ReadInfoFromArchive();
+  EXPECT_EQ(late->Size(), 0);
+  EXPECT_EQ(late->FileDate(), 0.0);
+  EXPECT_EQ(late->FileVersion(), "");
   form()->Activate();
   EXPECT_EQ(install_->Result(), RunResult::Failed);
   EXPECT_FALSE(platform::DirectoryExists("C:\\Program Files\\Demo\\Extra"));
+}
+
+// A destination that is no full path would put the files wherever the
+// current directory is (the setup program's temporary directory, which the
+// clean-up removes): the run fails instead of reporting a success.
+TEST_F(ArchiveRoundTrip, ADestinationThatIsNotAFullPathFailsTheRun) {
+  WriteFile("C:\\src\\a.txt", "a");
+  TCustomInstallFile* file = TCustomInstallFile::CreateInContainer(form(), dir_, "C:\\src\\a.txt");
+  install_->Compress({coForceNetFilesLocal, coIncludeAll});
+  for (const char* destination : {"Demo", "\\Demo", "C:Demo"}) {
+    dir_->SetDestDir(destination);
+    try {
+      file->Process();
+      ADD_FAILURE() << destination;
+    } catch (const IECustomInstallFile& e) {
+      EXPECT_EQ(e.Message(), std::string("Cannot install the following file because its destination directory ") +
+                                 destination + " is not a full path. File is :" + file->Name());
+    }
+    EXPECT_FALSE(platform::FileExists(std::string(destination) + "\\a.txt")) << destination;
+  }
 }
 
 TEST_F(ArchiveRoundTrip, SilentAbortBeforeInstallSkipsOnlyThatFile) {

@@ -83,13 +83,34 @@ TEST_F(OverwriteTest, VersionRule) {
   }
 }
 
+// Dates compare at the 2-second resolution of DOS file times on both
+// sides, whatever the candidate's date carries (a list of files may hold a
+// finer one), and by their real value where no DOS date can hold them.
 TEST_F(OverwriteTest, DateRuleAtDosResolution) {
-  EXPECT_EQ(TVersionResource::IsFileNewer("1.0", v5_, owDate, kLater), fcNewer);
-  EXPECT_EQ(TVersionResource::IsFileNewer("9.0", v5_, owDate, kEarlier), fcOlder);
-  EXPECT_EQ(TVersionResource::IsFileNewer("9.0", v5_, owDate, kNoon), fcSame);
-  // A file written at an odd second has a DOS date one second earlier.
-  ASSERT_TRUE(platform::SetFileDate(v5_, EncodeDateTime(2003, 5, 19, 12, 0, 1)));
-  EXPECT_EQ(TVersionResource::IsFileNewer("1.0", v5_, owDate, kNoon), fcSame);
+  const struct {
+    const char* name;
+    TDateTime existing;   // the destination's last-write time
+    TDateTime candidate;
+    TFileCompareResult expected;
+  } rows[] = {
+      {"later", kNoon, kLater, fcNewer},
+      {"earlier", kNoon, kEarlier, fcOlder},
+      {"equal", kNoon, kNoon, fcSame},
+      {"an odd second is the even one before it", EncodeDateTime(2003, 5, 19, 12, 0, 1), kNoon, fcSame},
+      {"fractions of a second on both sides", EncodeDateTime(2003, 5, 19, 12, 0, 1, 700),
+       EncodeDateTime(2003, 5, 19, 12, 0, 1, 250), fcSame},
+      {"a fraction makes no candidate newer", kNoon, EncodeDateTime(2003, 5, 19, 12, 0, 0, 900), fcSame},
+      {"the epoch, against itself", EncodeDateTime(1970, 1, 1, 0, 0, 0), EncodeDateTime(1970, 1, 1, 0, 0, 1), fcSame},
+      {"the epoch, against a later candidate", EncodeDateTime(1970, 1, 1, 0, 0, 0), kNoon, fcNewer},
+      {"1979, two seconds apart", EncodeDateTime(1979, 12, 31, 23, 59, 57), EncodeDateTime(1979, 12, 31, 23, 59, 59),
+       fcNewer},
+      {"after 2107, against an earlier candidate", EncodeDateTime(2108, 1, 1, 0, 0, 0), kNoon, fcOlder},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(platform::SetFileDate(v5_, row.existing)) << row.name;
+    EXPECT_EQ(TVersionResource::IsFileNewer("1.0", v5_, owDate, row.candidate), row.expected) << row.name;
+    EXPECT_EQ(TVersionResource::IsFileNewer("5.0.0.12", v5_, owVersionDate, row.candidate), row.expected) << row.name;
+  }
 }
 
 TEST_F(OverwriteTest, DateRuleFailsWhenTheFileCannotBeOpened) {

@@ -103,11 +103,34 @@ TEST_F(FloppyTest, SpreadsFilesOverDisksAskingForEachAndTheDisksInstall) {
   WriteHostFile(answers, "[form \"Setup needs the next disk\"]\npress BrowseBtn\n"
                          "[folder \"*\"]\nset path = " + WinOf(disk2) + "\n"
                          "[form \"Setup needs the next disk\"]\npress InstallBtn\n");
-  fs::permissions(floppy() / "setup.exe", fs::perms::owner_all);
   Outcome run = Run(floppy() / "setup.exe", "", "WENMOOR_ANSWERS='" + answers.string() + "'");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Please insert disk number 2"), std::string::npos) << run.output;
   EXPECT_EQ(ReadHostFile(product_dir() / "Data" / "b.bin"), ReadHostFile(src_dir() / "b.bin"));
+}
+
+// A script without a change-disk dialog: the installation asks for the
+// next disk in a plain message box, and its Cancel aborts the installation
+// as the dialog's would.
+class FloppyWithoutDiskDialogTest : public FloppyTest {
+ protected:
+  FloppyWithoutDiskDialogTest() { SetScript(kSmokeScript); }
+};
+
+TEST_F(FloppyWithoutDiskDialogTest, CancelAtTheDiskPromptAbortsTheInstallation) {
+  SKIP_WITH_INFLATED_PROGRAMS();
+  ASSERT_EQ(Transfer(largest_whole_ + (256 << 10), "[message \"Please insert disk *\" every]\npress OK\n").status, 0);
+  ASSERT_TRUE(fs::exists(floppy() / "files.2"));
+  fs::remove(floppy() / "files.2");  // the user has not put disk 2 in
+
+  const fs::path answers = prog_dir() / "install-answers.txt";
+  WriteHostFile(answers, "[message \"Please insert disk #2\"]\npress Cancel\n");
+  Outcome run = Run(floppy() / "setup.exe", "", "WENMOOR_ANSWERS='" + answers.string() + "'");
+  EXPECT_EQ(run.status, 2) << "aborted by the user: " << run.output;
+  size_t prompts = 0;
+  for (size_t at = 0; (at = run.output.find("Please insert disk #2", at)) != std::string::npos; ++at) ++prompts;
+  EXPECT_EQ(prompts, 1u) << "asked once, and Cancel is the answer: " << run.output;
+  EXPECT_FALSE(fs::exists(product_dir() / "Data" / "b.bin"));
 }
 
 TEST_F(FloppyTest, AFullDiskOrACancelledPromptEndsTheTransferWithItsMessage) {

@@ -60,6 +60,27 @@ TEST(FileTimeTest, DosDateTimesHaveTwoSecondResolution) {
   EXPECT_EQ(DosDateTimeToDateTime(21u << 25 | 1u << 21 | 1u << 16 | 24u << 11), 0.0);  // hour 24
 }
 
+// The 2-second resolution on its own: the packed form's rounding for every
+// date, inside the DOS years or not, stable when applied again.
+TEST(FileTimeTest, AtDosResolutionHoldsEveryDate) {
+  const struct {
+    TDateTime value, expected;
+  } cases[] = {
+      {EncodeDateTime(2001, 8, 24, 13, 45, 31, 999), EncodeDateTime(2001, 8, 24, 13, 45, 30)},
+      {EncodeDateTime(2001, 8, 24, 13, 45, 30, 1), EncodeDateTime(2001, 8, 24, 13, 45, 30)},
+      {EncodeDateTime(1970, 1, 1, 0, 0, 1), EncodeDateTime(1970, 1, 1, 0, 0, 0)},
+      {EncodeDateTime(1979, 12, 31, 23, 59, 59, 500), EncodeDateTime(1979, 12, 31, 23, 59, 58)},
+      {EncodeDateTime(2108, 1, 1, 0, 0, 3), EncodeDateTime(2108, 1, 1, 0, 0, 2)},
+      {EncodeDateTime(1899, 12, 29, 6, 0, 5, 400), EncodeDateTime(1899, 12, 29, 6, 0, 4)},  // before day 0
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AtDosResolution(c.value), c.expected) << c.value;
+    EXPECT_EQ(AtDosResolution(c.expected), c.expected) << c.expected;
+  }
+  const TDateTime in_range = EncodeDateTime(2001, 8, 24, 13, 45, 31, 700);
+  EXPECT_EQ(AtDosResolution(in_range), DosDateTimeToDateTime(DateTimeToDosDateTime(in_range)));
+}
+
 TEST(FileTimeTest, UnixTimesConvertInLocalTime) {
   const struct timespec t {998660730, 250'000'000};  // 2001-08-24 13:45:30.25 UTC
   {

@@ -134,6 +134,13 @@ std::string ExtractFileDrive(std::string_view f) {
   return {};
 }
 
+bool IsFullDrivePath(std::string_view path) {
+  if (path.size() < 3) return false;
+  const char letter = path[0];
+  const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  return is_letter && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
 std::string IncludeTrailingBackslash(std::string_view s) {
   std::string out(s);
   if (out.empty() || out.back() != '\\') out.push_back('\\');

@@ -34,6 +34,10 @@ std::string ExtractFileExt(std::string_view file_name);
 std::string ChangeFileExt(std::string_view file_name, std::string_view ext);
 // "C:" of "C:\dir\x", "\\server\share" of a UNC path, "" otherwise.
 std::string ExtractFileDrive(std::string_view file_name);
+// Whether `path` is a full path on a drive ("C:\dir", "C:/dir"): a drive
+// letter, a colon and a separator. "dir", "\dir" and "C:dir" are relative
+// to the current directory or drive, whatever that is when they are used.
+bool IsFullDrivePath(std::string_view path);
 std::string IncludeTrailingBackslash(std::string_view s);  // "" becomes "\", as the runtime does
 std::string ExcludeTrailingBackslash(std::string_view s);
 

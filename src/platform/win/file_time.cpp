@@ -111,6 +111,11 @@ struct timespec DateTimeToUnixTime(TDateTime value) {
   return t;
 }
 
+TDateTime AtDosResolution(TDateTime value) {
+  const DateTimeParts p = DecodeDateTime(value);
+  return EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second - p.second % 2);
+}
+
 uint32_t DateTimeToDosDateTime(TDateTime value) {
   const DateTimeParts p = DecodeDateTime(value);
   if (p.year < 1980 || p.year > 2107) return 0;

@@ -43,6 +43,13 @@ struct DateTimeParts {
 };
 DateTimeParts DecodeDateTime(TDateTime value);
 
+// `value` at the 2-second resolution of DOS file times: the fraction of a
+// second dropped and an odd second taken down to the even one before it.
+// Unlike the packed form below it holds every date, before 1980 and after
+// 2107 too (a file dated at the epoch is common), so that such dates keep
+// their value and compare by it. Applying it twice changes nothing.
+TDateTime AtDosResolution(TDateTime value);
+
 // DateTimeToFileDate / FileDateToDateTime. Seconds round down to an even
 // number, as DOS stores them; dates before 1980 or after 2107 give 0 (the
 // component library's value for "no date"), and an invalid packed value

@@ -38,12 +38,26 @@ bool InternetFile::HttpSendRequest(std::string_view headers) {
     f.headers = Curl().slist_append(f.headers, "Pragma: no-cache");
     f.headers = Curl().slist_append(f.headers, "Cache-Control: no-cache");
   }
-  f.transfer = f.connection->NewTransfer();
+  auto send = [&](bool ignore_length) {
+    f.transfer = f.connection->NewTransfer();
+    CurlTransfer& t = *f.transfer;
+    Curl().easy_setopt(t.Easy(), CURLOPT_URL, f.url.c_str());
+    Curl().easy_setopt(t.Easy(), CURLOPT_HTTPHEADER, f.headers);
+    if (f.head) Curl().easy_setopt(t.Easy(), CURLOPT_NOBODY, 1L);
+    if (ignore_length) Curl().easy_setopt(t.Easy(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    if (t.Start()) t.PumpUntil([&t] { return t.Started(); });
+  };
+  send(false);
+  // libcurl refuses a response whose Content-Length is not a number, where
+  // the library hands the header over as the server wrote it and reads the
+  // body to its end. Such a response is asked for once more with the length
+  // ignored, and the connection closed after it, since nothing else can tell
+  // where that body ends.
+  if (!f.transfer->Started() && f.transfer->Result() == CURLE_WEIRD_SERVER_REPLY) {
+    f.headers = Curl().slist_append(f.headers, "Connection: close");
+    send(true);
+  }
   CurlTransfer& t = *f.transfer;
-  Curl().easy_setopt(t.Easy(), CURLOPT_URL, f.url.c_str());
-  Curl().easy_setopt(t.Easy(), CURLOPT_HTTPHEADER, f.headers);
-  if (f.head) Curl().easy_setopt(t.Easy(), CURLOPT_NOBODY, 1L);
-  if (t.Start()) t.PumpUntil([&t] { return t.Started(); });
   if (!t.Started()) {
     return t.Result() != CURLE_OK ? FailWith(t.Result(), InternetService::Http)
                                   : Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);

@@ -11,6 +11,7 @@ then one line per header, then an empty line.
 Paths under /fault/ script what a test needs from a bad server; SIZE is a
 number of bytes of the pattern byte(i) = i % 251:
   /fault/nolength/SIZE   the body without Content-Length, then close
+  /fault/badlength/SIZE  Content-Length "unknown", the body, then close
   /fault/drop/SIZE       Content-Length SIZE, half of the body, then close
   /fault/slow/SIZE       Content-Length SIZE, 8 KiB every 0.2 s
   /fault/page404         status 200 with a "404 Not Found" page
@@ -79,9 +80,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def body(self, code, data, length=True, close=False):
         self.send_response(code)
         self.send_header("Content-Type", "application/octet-stream")
-        if length:
+        if length is True:
             self.send_header("Content-Length", str(len(data)))
-        if close or not length:
+        elif length:
+            self.send_header("Content-Length", length)
+        if close or length is not True:
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
@@ -92,6 +95,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if kind == "nolength":
             data = pattern(size)
             self.body(200, data, length=False)
+            self.wfile.write(data)
+        elif kind == "badlength":
+            data = pattern(size)
+            self.body(200, data, length="unknown")
             self.wfile.write(data)
         elif kind == "drop":
             data = pattern(size)
