@@ -111,6 +111,7 @@ void TCustomInstall::Process() {
     NotifyHelpers(this, kNotifyRunInitialised, nullptr);
     NotifyHelpers(this, kNotifyBeforeInstallDialogs, nullptr);
     if (aborted_) return;  // the handler ran while the dialogs were shown
+    CheckUninstallKey();
 
     WithCleanup(
         [&] {
@@ -146,6 +147,14 @@ void TCustomInstall::Process() {
   } catch (const std::exception& e) {
     HandleException(e);
   }
+}
+
+void TCustomInstall::CheckUninstallKey() const {
+  for (const TInstallContainer* object : InstallContainers().All())
+    if (object->Uninstall() && object->RecordsUninstall() && object->IsIncluded()) {
+      object->UninstallKey();
+      return;
+    }
 }
 
 // The end of a completed installation, in the run or after the restart.

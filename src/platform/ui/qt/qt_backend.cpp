@@ -1007,7 +1007,7 @@ std::optional<std::string> QtBackend::InputQuery(const InputQueryRequest& r) {
 }
 
 std::optional<std::string> QtBackend::BrowseForFolder(const FolderBrowseRequest& r) {
-  FolderBrowser browser(*this, r);
+  FolderBrowser browser(r);
   if (ExecDialog(browser, "folder-" + r.caption) != QDialog::Accepted) return std::nullopt;
   return browser.Chosen();
 }
