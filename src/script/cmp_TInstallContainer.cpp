@@ -290,7 +290,7 @@ void TInstallContainer::Process() {
     if (current_install_type_ != itCustom && !install_types_.Contains(current_install_type_)) return;
     DoProcess();
     processed_ = true;
-    if (CurrentInstall() && uninstall_) RegisterUninstall(UninstallKey());
+    if (CurrentInstall() && uninstall_ && RecordsUninstall()) RegisterUninstall(UninstallKey());
     OnAfterProcess(this);
     NotifyHelpers(this, kNotifyProcessEnded, nullptr);
   } catch (const EAbort&) {

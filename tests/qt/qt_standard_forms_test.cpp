@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_language.h"
 #include "dialogs/ordlg_BadInstall.h"
 #include "dialogs/ordlg_ChangeDisk.h"
 #include "dialogs/ordlg_CopyFile.h"
@@ -88,7 +89,8 @@ std::vector<std::string> ShippedLines(const std::string& file) {
 }
 
 // A licence as products write it: long paragraphs, a rule of underscores,
-// an address too long for any line, and a table set with tabs.
+// an address too long for any line, a table set with tabs, and a form
+// line spaced out with blanks.
 const char kLongLicence[] =
     "SOFTWARE LICENSE AGREEMENT\r\n"
     "____________________________________________________________________________________________\r\n"
@@ -96,26 +98,26 @@ const char kLongLicence[] =
     "you comply with every term of this agreement.\r\n"
     "See https://www.example.com/licences/software/professional-edition/terms-and-conditions/2026/full-text.html"
     "\r\n"
-    "Version\t\tDate\t\tChanges\t\tAuthor\t\tReviewer\t\tApproved\r\n";
+    "Version\t\tDate\t\tChanges\t\tAuthor\t\tReviewer\t\tApproved\r\n"
+    "Signed:                                                                                                  "
+    "                                                                                Date:\r\n";
 
 // Every label shows all of its text, and the read-only text boxes (which
-// wrap their lines) never scroll sideways, in every language: its font
-// rules (the far-eastern languages need larger type) and, where the
-// framework ships them, its texts.
+// wrap their lines) never scroll sideways, in every language, applied as
+// the dialogs apply it: its font rules (the far-eastern languages need
+// larger type) and its texts: those the framework ships, else the English
+// ones standing in for the language's.
 TEST_F(QtStandardFormsTest, NoTextIsCutOffInAnyLanguage) {
   auto translator = CreateUnowned<TTranslator>();
-  for (TWnmrLanguage shipped : {wlEnglish, wlGerman}) {
-    TLanguage& language = *translator->LanguageByIdent(shipped);
-    language.Strings()->SetLines(ShippedLines(language.FileName()));
-  }
-  for (int l = wlChineseSimplified; l <= wlVietnamese; ++l) {
-    const auto language = static_cast<TWnmrLanguage>(l);
-    if (language == wlUser) continue;
+  ASSERT_EQ(MainTranslator(), translator.get());
+  const std::vector<std::string> english = ShippedLines(translator->Lg<wlEnglish>()->FileName());
+  for (const std::unique_ptr<TLanguage>& language : translator->Languages())
+    language->Strings()->SetLines(language->LanguageIdent() == wlGerman ? ShippedLines(language->FileName()) : english);
+  for (const std::unique_ptr<TLanguage>& language : translator->Languages()) {
     for (const auto& [name, make] : StandardForms()) {
-      const std::string where = name + " in " + translator->LanguageByIdent(language)->FileName();
+      const std::string where = name + " in " + language->FileName();
       ComponentPtr<TCustomForm> form = make();
-      translator->SetControlFontIn(language, form.get(), true);
-      translator->TranslateComponentInto(wlEnglish, language, form.get());
+      ApplyDialogLanguage(*form, {true, true, true, language->LanguageIdent()}, wlEnglish);
       for (const char* box : {"Agreement", "Information"})
         if (auto* memo = dynamic_cast<TCustomMemo*>(form->FindComponent(box))) memo->Lines()->SetText(kLongLicence);
       form->Show();
@@ -131,8 +133,13 @@ TEST_F(QtStandardFormsTest, NoTextIsCutOffInAnyLanguage) {
           EXPECT_LE(text.cy, label->Height()) << what << " is cut off at the bottom: \"" << label->DisplayText() << "\"";
           EXPECT_LE(text.cx, label->Width()) << what << " is cut off on the right: \"" << label->DisplayText() << "\"";
         }
-        if (auto* memo = As<QPlainTextEdit>(*c))
+        if (auto* memo = As<QPlainTextEdit>(*c)) {
+          // The box wraps its lines: like a Windows edit box without a
+          // horizontal bar, it can never grow one, whatever the text.
           EXPECT_FALSE(memo->horizontalScrollBar()->isVisible()) << what << " scrolls sideways";
+          EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << what << " may scroll sideways";
+          EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << what;
+        }
       }
       form->Hide();
     }
