@@ -13,6 +13,9 @@
 # on a throw-away machine of its own, land in subdirectories of their own:
 #   german-quarry/   the Quarry installation for a user who speaks German
 #   german-failure/  the failure wizard in German
+#   japanese/        the standard dialogs in the type of a far-eastern
+#                    language (Japanese, at least 9 points; the English
+#                    texts stand in for the Japanese ones)
 #   delphi-version/  the Delphi version page (a distribution for two IDE
 #                    versions, on a machine with both)
 #   failure/         the wizard after a failed installation
@@ -275,8 +278,23 @@ scene_german_failure() {
   [ "$rc" -eq 1 ] || { echo "the installation did not fail (status $rc)"; return 1; }
 }
 
+# The standard dialogs with the font rules of Japanese: the German example's
+# script with its English texts given to the Japanese language as well.
+scene_japanese() {
+  local dir=$work/japanese
+  mkdir -p "$dir"
+  cp "$build/bin/wenmoor-setup" "$dir/"
+  perl -0777 -pe '
+    s/(    lgEnglish\.Strings\.Strings = \(\n.*?\)\n)/my $e = $1; $e . ($e =~ s{lgEnglish}{lgJapanese}r)/se or die "no English texts\n";
+    s/TranslateIntoLanguage = wlGerman/TranslateIntoLanguage = wlJapanese/ or die "no target language\n";
+  ' "$root/examples/german/wenmoor-setup.dfm" >"$dir/wenmoor-setup.dfm"
+  cd "$dir"
+  WINEPREFIX=$work/japanese-prefix WENMOOR_SCREENSHOTS=$shots/japanese ./wenmoor-setup "-s$(winpath "$dir")"
+}
+
 scene german-quarry scene_german_quarry
 scene german-failure scene_german_failure
+scene japanese scene_japanese
 scene delphi-version scene_delphi_version
 scene failure scene_failure
 scene reboot scene_reboot

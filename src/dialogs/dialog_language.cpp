@@ -1,8 +1,20 @@
 #include "dialogs/dialog_language.h"
 
 #include "platform/ui/control.h"
+#include "platform/ui/labels.h"
 
 namespace wenmoor {
+
+namespace {
+
+// The form's layout was made for its English texts in the dialogs' own
+// font; another language's texts or its larger type may need more lines.
+void GrowLabelsToTheirTexts(TComponent& form) {
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<TCustomLabel*>(form.Components(i))) label->GrowToText();
+}
+
+}  // namespace
 
 TWnmrLanguage ApplyDialogLanguage(TComponent& form, const DialogLanguageSettings& settings, TWnmrLanguage current) {
   if (!MainTranslator()) return current;
@@ -12,9 +24,12 @@ TWnmrLanguage ApplyDialogLanguage(TComponent& form, const DialogLanguageSettings
       else SetFormFont(control);
     }
   }
-  if (!settings.auto_translate) return current;
-  return settings.override_main_translator ? TranslateFormInto(current, settings.translate_into_language, &form)
-                                           : TranslateForm(current, &form);
+  const TWnmrLanguage now = !settings.auto_translate ? current
+                            : settings.override_main_translator
+                                ? TranslateFormInto(current, settings.translate_into_language, &form)
+                                : TranslateForm(current, &form);
+  GrowLabelsToTheirTexts(form);
+  return now;
 }
 
 }  // namespace wenmoor

@@ -18,9 +18,10 @@ struct DialogLanguageSettings {
 // With AutoSetFont, applies the font of the target language (the dialog's
 // own with OverrideMainTranslator, else the main translator's) to the form
 // and its controls; with AutoTranslate, translates the form and what it owns
-// from `current` into that language. Answers the language the form's texts
-// are in afterwards. Without a main translator nothing happens and the
-// answer is `current`.
+// from `current` into that language. Then every word-wrapped label of the
+// form grows to show all of its text (TCustomLabel::GrowToText). Answers the
+// language the form's texts are in afterwards. Without a main translator
+// nothing happens and the answer is `current`.
 TWnmrLanguage ApplyDialogLanguage(TComponent& form, const DialogLanguageSettings& settings, TWnmrLanguage current);
 
 }  // namespace wenmoor

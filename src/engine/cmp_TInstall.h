@@ -242,6 +242,11 @@ class TCustomInstall : public TFileContainer {
   void SetAborted(bool v) { aborted_ = v; }
 
  private:
+  // Raises UninstallKey's error before anything is installed when an
+  // object of the run will record uninstall data and the product has no
+  // name to file it under.
+  void CheckUninstallKey() const;
+
   bool auto_maximize_window_ = true;
   std::unique_ptr<TBuildInfo> build_info_;
   std::unique_ptr<TPicture> dialog_theme_bitmap_;

@@ -114,6 +114,7 @@ void TCustomInstall::Process() {
     NotifyHelpers(this, kNotifyRunInitialised, nullptr);
     NotifyHelpers(this, kNotifyBeforeInstallDialogs, nullptr);
     if (aborted_) return;  // the handler ran while the dialogs were shown
+    CheckUninstallKey();
 
     WithCleanup(
         [&] {
@@ -164,6 +165,14 @@ void TCustomInstall::RefuseNothingInstalled() {
   }
   if (left_out)
     throw IEInstall("Nothing of this installation is meant for this version of Windows; nothing was installed.");
+}
+
+void TCustomInstall::CheckUninstallKey() const {
+  for (const TInstallContainer* object : InstallContainers().All())
+    if (object->Uninstall() && object->RecordsUninstall() && object->IsIncluded()) {
+      object->UninstallKey();
+      return;
+    }
 }
 
 // The end of a completed installation, in the run or after the restart.

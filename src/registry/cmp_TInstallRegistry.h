@@ -66,6 +66,7 @@ class TCustomInstallRegistry : public TInstallObject {
   // `key`\RegistryKeys "Entries". A count that is not a whole number raises
   // EConvertError; a failing write raises EIRCannotWriteValue.
   void RegisterUninstall(const std::string& key) override;
+  bool RecordsUninstall() const override { return true; }
   // Code -968 runs Process.
   void ReceiveInformation(TObject* sender, int code, TObject* po) override;
   // A destroyed install component turns the key kind back to ksAbsolute.

@@ -157,6 +157,7 @@ class TCustomInstallFile : public TFileRelated {
   // for a registered server (kind 0 a library, 1 a program, 2 a type
   // library), else "Files", "Files1", ... (the first that takes the value).
   void RegisterUninstall(const std::string& key) override;
+  bool RecordsUninstall() const override { return true; }
   // The path the installed file has once every pending replacement is done:
   // the destination under its stored name, also while DestName is the
   // temporary name of a file replaced at the restart.

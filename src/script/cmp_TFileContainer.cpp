@@ -445,6 +445,7 @@ WENMOOR_REGISTER_CLASS(TInstallGroupDialogOptions) {
   c.Prop("AllowExcludeInclude", &T::AllowExcludeInclude, &T::SetAllowExcludeInclude).Default(true);
   c.Object("Description", &T::Description);
   c.Prop("DisplayDirectory", &T::DisplayDirectory, &T::SetDisplayDirectory).Default(true);
+  c.Object("SmallIcon", &T::SmallIcon);
   c.Prop("ShowRegardlessOfInclude", &T::ShowRegardlessOfInclude, &T::SetShowRegardlessOfInclude).Default(true);
 }
 

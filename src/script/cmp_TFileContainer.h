@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/rtl/list.h"
+#include "platform/rtl/picture.h"
 #include "platform/rtl/strings.h"
 #include "script/cmp_TInstallContainer.h"
 
@@ -127,6 +128,9 @@ class TInstallGroupDialogOptions : public TPersistent {
   void SetDisplayDirectory(bool v) { display_directory_ = v; }
   bool ShowRegardlessOfInclude() const { return show_regardless_; }
   void SetShowRegardlessOfInclude(bool v) { show_regardless_ = v; }
+  // The group's icon; assigning copies the picture.
+  TIcon* SmallIcon() const { return small_icon_.get(); }
+  void SetSmallIcon(const TIcon& icon) { small_icon_->Assign(icon); }
 
  private:
   bool allow_change_dir_ = true;
@@ -134,6 +138,7 @@ class TInstallGroupDialogOptions : public TPersistent {
   std::unique_ptr<TStringList> description_ = std::make_unique<TStringList>();
   bool display_directory_ = true;
   bool show_regardless_ = true;
+  std::unique_ptr<TIcon> small_icon_ = std::make_unique<TIcon>();
 };
 
 class TCustomInstallGroup : public TFileContainer {

@@ -293,8 +293,7 @@ void TInstallContainer::Process() {
     if (current_install_type_ != itCustom && !install_types_.Contains(current_install_type_)) return;
     DoProcess();
     processed_ = true;
-    if (TCustomInstall* install = CurrentInstall(); install && uninstall_)
-      RegisterUninstall(kUninstallKeyPrefix + install->Information()->ProductName());
+    if (CurrentInstall() && uninstall_ && RecordsUninstall()) RegisterUninstall(UninstallKey());
     OnAfterProcess(this);
     NotifyHelpers(this, kNotifyProcessEnded, nullptr);
   } catch (const EAbort&) {
@@ -310,6 +309,17 @@ void TInstallContainer::DoProcess() {
 }
 
 void TInstallContainer::RegisterUninstall(const std::string&) {}
+
+std::string TInstallContainer::UninstallKey() const {
+  const TCustomInstall* install = CurrentInstall();
+  const std::string product = install ? Trim(install->Information()->ProductName()) : std::string();
+  if (product.empty())
+    throw IEInstallContainer(
+        "%s could not write information about the uninstall to the registry because the product has no name "
+        "(Information.ProductName of the TInstall component is blank)",
+        Name());
+  return kUninstallKeyPrefix + product;
+}
 
 void TInstallContainer::Loaded() {
   if (dest_dir_type_defaulted_ && !dest_dir_type_assigned_) SetDestDirType(nullptr);

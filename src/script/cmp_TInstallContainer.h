@@ -110,6 +110,17 @@ class TInstallContainer : public TComponent {
   virtual void UpdateLanguage() {}
   virtual void RemoveHelper(TInstallObject* child);
   virtual void RegisterUninstall(const std::string& key);
+  // Whether RegisterUninstall writes anything for this object (a class
+  // that overrides it answers true): only then is it called, and a run
+  // with such an object needs a product name to file the data under.
+  virtual bool RecordsUninstall() const { return false; }
+  // The key below HKEY_LOCAL_MACHINE that holds the product's uninstall
+  // data: the key of the list of installed programs, then the product's
+  // name (Information.ProductName, trimmed, as the entry's DisplayName and
+  // the uninstaller's argument give it). Raises IEInstallContainer when
+  // the name is blank: the data would land in the list's own key, where no
+  // uninstaller finds it and nothing ever removes it.
+  std::string UninstallKey() const;
 
   void Loaded() override;
   void Notification(TComponent* c, TOperation operation) override;

@@ -3,7 +3,10 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/rtl/localize.h"
 #include "platform/win/files.h"
+#include "platform/win/machine.h"
+#include "platform/win/paths.h"
 #include "support/routines_API.h"
 #include "support/routines_FileSystem.h"
 
@@ -47,27 +50,64 @@ FolderBrowseRequest TOpenFolderDialog::Request() {
   r.show_create_button = show_create_button_;
   r.show_path_edit = show_path_edit_;
   if (show_create_button_) {
-    r.allow_create_folder = [this] {
-      bool allow = true;
-      OnCreateFolder(this, allow);
-      return allow;
+    r.create_caption = TOFDResourceStrings::CreateFolderCaption();
+    r.create_folder = [this](const std::string& selected, const std::string& typed) {
+      return CreateFolder(selected, typed);
     };
   }
+  r.confirm = [this](const std::string& path) { return Confirm(path); };
   return r;
 }
 
-bool TOpenFolderDialog::Execute() {
-  const std::optional<std::string> chosen = BrowseForFolder(Request());
-  if (!chosen) return false;
+std::optional<std::string> TOpenFolderDialog::MakeFolder(const std::string& path) {
+  const std::optional<std::string> full = platform::Machine::Current().Paths().FullPath(Trim(path));
+  std::string refusal;
+  if (!full || full->size() > kMaxPath)
+    refusal = Format(LocalizeMessage("\"%s\" is not a valid folder path"), path);
+  else if (!platform::ForceDirectories(*full))
+    refusal = Format(LocalizeMessage("The folder \"%s\" cannot be created"), *full);
+  if (refusal.empty()) return full;
+  MessageBoxRequest box = MessageDlgRequest(refusal, mtError, {mbOK});
+  if (!Name().empty()) box.id = Name() + ".refused";
+  ShowMessageBox(box);
+  return std::nullopt;
+}
+
+std::optional<std::string> TOpenFolderDialog::CreateFolder(const std::string& selected, const std::string& typed) {
+  bool allow = true;
+  OnCreateFolder(this, allow);
+  if (!allow) return std::nullopt;
+  // A typed path that is no folder yet is the folder to make; otherwise the
+  // new folder's name is asked for and it goes into the selected one.
+  std::string target = Trim(typed);
+  if (!show_path_edit_ || target.empty() || platform::DirectoryExists(target)) {
+    if (IsBlank(selected)) return std::nullopt;
+    InputQueryRequest ask;
+    if (!Name().empty()) ask.id = Name() + ".new-folder";
+    ask.caption = TOFDResourceStrings::CreateFolderCaption();
+    ask.prompt = TOFDResourceStrings::NewFolderPrompt();
+    const std::optional<std::string> name = InputQuery(ask);
+    if (!name || IsBlank(*name)) return std::nullopt;
+    target = IncludeTrailingBackslash(selected) + Trim(*name);
+  }
+  std::optional<std::string> made = MakeFolder(target);
+  if (made) current_path_ = *made;
+  return made;
+}
+
+bool TOpenFolderDialog::Confirm(const std::string& path) {
   if (!show_path_edit_) {
-    current_path_ = chosen->substr(0, kMaxPath);
-    directory_ = current_path_;
+    current_path_ = path.substr(0, kMaxPath);
     return true;
   }
   // A typed path may name a folder that does not exist yet: it is made now.
-  current_path_ = *chosen;
-  if (!platform::ForceDirectories(current_path_))
-    throw EInOutError(Format("The folder \"%s\" cannot be created", current_path_));
+  const std::optional<std::string> made = MakeFolder(path);
+  if (made) current_path_ = *made;
+  return made.has_value();
+}
+
+bool TOpenFolderDialog::Execute() {
+  if (!BrowseForFolder(Request())) return false;
   directory_ = current_path_;
   return true;
 }

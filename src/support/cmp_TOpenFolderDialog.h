@@ -1,11 +1,15 @@
 // The folder browser: lets the user pick a directory, optionally with a
 // button that creates a folder and an edit box in which a path can be typed.
 // The browser itself, with its two additions, is the user-interface
-// backend's (FolderBrowseRequest); this component asks for it and settles
-// the answer: a typed path that does not exist yet is created, with its
-// missing parents, when the user confirms it.
+// backend's (FolderBrowseRequest); this component asks for it and does what
+// its additions mean, the same under every backend: a typed path that does
+// not exist yet is created, with its missing parents, when the user
+// confirms it, and one that cannot be created is refused with an error box
+// while the browser stays open; the create button makes the typed path, or
+// a folder named in an input box inside the selected one.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/rtl/component.h"
@@ -44,8 +48,8 @@ class TOpenFolderDialog : public TComponent {
 
   // Shows the browser: true when a folder was chosen (then in Directory);
   // false when it was cancelled (Directory unchanged). With the path edit, a
-  // chosen path that does not exist is created with its parents; one that
-  // cannot be created raises EInOutError and leaves Directory unchanged.
+  // chosen path that does not exist is created with its parents before the
+  // browser closes.
   bool Execute();
 
   // What the browser is asked for.
@@ -56,6 +60,13 @@ class TOpenFolderDialog : public TComponent {
   static std::string InitialSelection(const std::string& directory);
 
  private:
+  // The request's create_folder and confirm (see FolderBrowseRequest).
+  std::optional<std::string> CreateFolder(const std::string& selected, const std::string& typed);
+  bool Confirm(const std::string& path);
+  // Makes `path` whole and creates it with its missing parents: the full
+  // path, or nullopt after telling the user why it cannot be.
+  std::optional<std::string> MakeFolder(const std::string& path);
+
   std::string directory_;
   bool show_create_button_ = true;
   bool show_path_edit_ = true;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/engine_helpers.h"
 #include "paths/specifiers_windows.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/headless/headless_backend.h"
 #include "platform/win/files.h"
 #include "platform/win/registry_store.h"
 #include "platform/win/shutdown.h"
@@ -428,14 +431,14 @@ TEST_F(RunTest, UninstallEntryNamesTheInstalledUninstallerAndTheInstalledFilesOn
   };
   const std::string uninstaller = std::string(kTarget) + "\\uninstall.exe";
   const Case cases[] = {
+      // The entry is filed under the name the uninstaller is given.
       {"  Demo  ", true,
        {"DisplayName=Demo", "UninstallString=" + uninstaller + " Demo", "Comments=Nice",
         "DisplayIcon=" + std::string(kTarget) + "\\demo.ico", "DisplayVersion=1.0", "Publisher=Acme",
         "Readme=" + std::string(kTarget) + "\\readme.txt", "RegOwner=Pat"}},
-      // Nothing to name the entry after: the name stays empty, the command
-      // ends with the uninstaller and a blank. The read-me was not installed.
-      {"", false,
-       {"DisplayName=", "UninstallString=" + uninstaller + " ", "Comments=Nice",
+      // The read-me was not installed.
+      {"Demo", false,
+       {"DisplayName=Demo", "UninstallString=" + uninstaller + " Demo", "Comments=Nice",
         "DisplayIcon=" + std::string(kTarget) + "\\demo.ico", "DisplayVersion=1.0", "Publisher=Acme",
         "RegOwner=Pat"}},
   };
@@ -464,7 +467,7 @@ TEST_F(RunTest, UninstallEntryNamesTheInstalledUninstallerAndTheInstalledFilesOn
     s.form->Activate();
     ASSERT_EQ(s.install->Result(), RunResult::Completed);
 
-    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + c.product;
+    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
     platform::RegistryStore& store = platform::CurrentRegistry();
     std::vector<std::string> values;
     for (const std::string& name : store.ValueNames(RootKey::LocalMachine, key))
@@ -477,6 +480,54 @@ TEST_F(RunTest, UninstallEntryNamesTheInstalledUninstallerAndTheInstalledFilesOn
     EXPECT_EQ(test::ReadWindowsFile(uninstaller), "uninstaller");
     DeleteRegistryKey(hkLocalMachine, "\\" + key);
     TApplication::Instance().ClearTerminated();
+  }
+}
+
+// Without a product name the uninstall data would be written into the key
+// of the list of installed programs itself, where nothing removes it: such
+// a run is refused before anything is installed. A run in which no object
+// records uninstall data needs no name.
+TEST_F(RunTest, BlankProductNameIsRefusedBeforeAnythingIsInstalled) {
+  const std::string list_key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  platform::RegistryStore& store = platform::CurrentRegistry();
+  const auto list_contents = [&] {
+    std::vector<std::string> names = store.ValueNames(RootKey::LocalMachine, list_key);
+    for (const std::string& sub : store.SubKeyNames(RootKey::LocalMachine, list_key)) names.push_back(sub + "\\");
+    return names;
+  };
+  const std::vector<std::string> before = list_contents();
+  struct Case {
+    const char* product;
+    bool records_uninstall;
+    bool refused;
+  };
+  const Case cases[] = {{"", true, true}, {"   ", true, true}, {"", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.product + "\"" + (c.records_uninstall ? "" : ", nothing recorded"));
+    std::ostringstream transcript;
+    TApplication& app = TApplication::Instance();
+    std::unique_ptr<UiBackend> previous =
+        app.SetBackend(std::make_unique<HeadlessBackend>(std::nullopt, std::make_unique<Transcript>(transcript)));
+    {
+      Scene s;
+      s.Build({"-sC:\\dist"});
+      s.install->Information()->SetProductName(c.product);
+      if (!c.records_uninstall)
+        for (const char* name : {"IFa_txt", "IFb_txt", "Keys1", "Keys2"})
+          dynamic_cast<TInstallContainer*>(s.form->FindComponent(name))->SetUninstall(false);
+      s.Run();
+      EXPECT_EQ(s.install->Result(), c.refused ? RunResult::Failed : RunResult::Completed);
+      EXPECT_EQ(platform::FileExists(std::string(kTarget) + "\\a.txt"), !c.refused);
+    }
+    app.SetBackend(std::move(previous));
+    const bool told = transcript.str().find("could not write information about the uninstall to the registry because "
+                                            "the product has no name") != std::string::npos;
+    EXPECT_EQ(told, c.refused) << transcript.str();
+    EXPECT_EQ(list_contents(), before);
+    platform::DeleteFile(std::string(kTarget) + "\\a.txt");
+    platform::DeleteFile(std::string(kTarget) + "\\b.txt");
+    CurrentRecordKey().clear();
+    app.ClearTerminated();
   }
 }
 

@@ -1,6 +1,7 @@
 // The window system's dialogs in the Qt backend: message boxes, the input
 // box and the folder browser (which reads and creates folders of the
 // emulated machine).
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "platform/ui/qt/qt_folder_browser.h"
 #include "platform/win/files.h"
 #include "qt_fixture.h"
+#include "support/cmp_TOpenFolderDialog.h"
 #include "support/temp_prefix.h"
 
 namespace wenmoor {
@@ -86,73 +88,93 @@ TEST_F(QtDialogsTest, InputBoxAnswersTheTextOrNothing) {
   EXPECT_EQ(value, "typed") << "a cancelled box leaves the value";
 }
 
+// The framework's folder dialog in Qt windows: the same component, and so
+// the same behaviour, as without windows (tests/dialogs/folder_browser_test).
 class QtFolderBrowserTest : public QtDialogsTest {
  protected:
-  QtFolderBrowserTest() { prefix_.WriteFile("C:\\Data\\Sub\\file.txt", "x"); }
-  FolderBrowseRequest Request(bool create, bool edit) {
-    FolderBrowseRequest r;
-    r.caption = "Choose a folder";
-    r.initial_directory = "C:\\Data";
-    r.show_create_button = create;
-    r.show_path_edit = edit;
-    return r;
+  QtFolderBrowserTest() {
+    prefix_.WriteFile("C:\\Data\\Sub\\file.txt", "x");
+    browser_.SetName("FolderBrowser");
+    browser_.SetDirectory("C:\\Data");
   }
   static qt::FolderBrowser* Browser() { return dynamic_cast<qt::FolderBrowser*>(ModalWindow()); }
   static QLineEdit* PathEdit() { return ModalWindow()->findChild<QLineEdit*>("path"); }
+  static void Type(const std::string& path) {
+    PathEdit()->clear();
+    QTest::keyClicks(PathEdit(), QString::fromStdString(path));
+  }
 
   test::TempPrefix prefix_;
+  TOpenFolderDialog browser_{nullptr};
 };
 
-TEST_F(QtFolderBrowserTest, ATypedPathThatDoesNotExistIsCreatedOnOk) {
+TEST_F(QtFolderBrowserTest, ATypedPathIsMadeOnOkAndOneThatCannotBeIsRefusedWithTheBrowserOpen) {
+  prefix_.WriteFile("C:\\Data\\blocker", "a file where a folder would go");
   Later([] {
     ASSERT_NE(Browser(), nullptr);
     EXPECT_EQ(PathEdit()->text(), "C:\\Data") << "the edit shows the folder selected first";
-    PathEdit()->clear();
-    QTest::keyClicks(PathEdit(), "C:\\Data\\New Product\\bin");
+    Type("C:\\Data\\blocker\\Sub");
+    Later([] {
+      QWidget* box = ModalWindow();
+      ASSERT_NE(box, nullptr);
+      ASSERT_EQ(Browser(), nullptr) << "the refusal is a box of its own";
+      EXPECT_EQ(box->findChild<QLabel*>("text")->text(), "The folder \"C:\\Data\\blocker\\Sub\" cannot be created");
+      ButtonIn(box, "OK")->click();
+    });
+    ButtonIn(ModalWindow(), "OK")->click();
+    ASSERT_NE(Browser(), nullptr) << "the browser stays open";
+    Type("C:\\Data\\New Product\\bin");
     ButtonIn(ModalWindow(), "OK")->click();
   });
-  const std::optional<std::string> chosen = BrowseForFolder(Request(false, true));
-  ASSERT_TRUE(chosen);
-  EXPECT_EQ(*chosen, "C:\\Data\\New Product\\bin");
-  EXPECT_TRUE(platform::DirectoryExists("C:\\Data\\New Product\\bin")) << "created with its missing parent";
+  ASSERT_TRUE(browser_.Execute());
+  EXPECT_EQ(browser_.Directory(), "C:\\Data\\New Product\\bin");
+  EXPECT_TRUE(platform::DirectoryExists("C:\\Data\\New Product\\bin")) << "made with its missing parent";
+  EXPECT_TRUE(handled_.empty());
 }
 
 TEST_F(QtFolderBrowserTest, WithoutThePathEditTheSelectedFolderIsAnsweredAndNothingCreated) {
-  FolderBrowseRequest r = Request(false, false);
-  r.initial_directory = "C:\\Data\\Sub\\Missing\\Deeper";
+  browser_.SetShowCreateButton(false);
+  browser_.SetShowPathEdit(false);
+  browser_.SetDirectory("C:\\Data\\Sub\\Missing\\Deeper");
   Later([] {
     ASSERT_NE(Browser(), nullptr);
     EXPECT_EQ(PathEdit(), nullptr);
-    EXPECT_EQ(ButtonIn(ModalWindow(), "New Folder"), nullptr);
+    EXPECT_EQ(ButtonIn(ModalWindow(), "Create Folder"), nullptr);
     EXPECT_EQ(Browser()->CurrentPath(), "C:\\Data\\Sub") << "the nearest existing folder is selected";
     ButtonIn(ModalWindow(), "OK")->click();
   });
-  EXPECT_EQ(BrowseForFolder(r), std::optional<std::string>("C:\\Data\\Sub"));
+  ASSERT_TRUE(browser_.Execute());
+  EXPECT_EQ(browser_.Directory(), "C:\\Data\\Sub");
   EXPECT_FALSE(platform::DirectoryExists("C:\\Data\\Sub\\Missing"));
 
   Press("Cancel");
-  EXPECT_EQ(BrowseForFolder(r), std::nullopt);
+  EXPECT_FALSE(browser_.Execute());
+  EXPECT_EQ(browser_.Directory(), "C:\\Data\\Sub");
 }
 
-TEST_F(QtFolderBrowserTest, TheCreateButtonMakesAFolderInTheSelectedOneUnlessRefused) {
-  FolderBrowseRequest r = Request(true, false);
+TEST_F(QtFolderBrowserTest, TheCreateButtonAsksForTheNameInTheBrowsersOwnTextsUnlessRefused) {
   bool allow = false;
-  r.allow_create_folder = [&] { return allow; };
+  browser_.OnCreateFolder.Assign([&](TObject*, bool& allowed) { allowed = allow; });
   Later([&] {
-    ButtonIn(ModalWindow(), "New Folder")->click();  // refused: nothing asked, nothing made
+    QPushButton* create = ButtonIn(ModalWindow(), "Create Folder");
+    ASSERT_NE(create, nullptr) << "the button has the browser's own caption";
+    create->click();  // refused: nothing asked, nothing made
     EXPECT_EQ(Browser()->CurrentPath(), "C:\\Data");
     allow = true;
     Later([] {
-      QWidget* box = ModalWindow();
-      ASSERT_EQ(Browser(), nullptr) << "the name is asked in a box of its own";
+      auto* box = qobject_cast<QInputDialog*>(ModalWindow());
+      ASSERT_NE(box, nullptr) << "the name is asked in a box of its own";
+      EXPECT_EQ(box->windowTitle(), "Create Folder");
+      EXPECT_EQ(box->labelText(), "New folder name:");
       QTest::keyClicks(box->findChild<QLineEdit*>(), "Made");
       ButtonIn(box, "OK")->click();
     });
-    ButtonIn(ModalWindow(), "New Folder")->click();
+    create->click();
     EXPECT_EQ(Browser()->CurrentPath(), "C:\\Data\\Made") << "the new folder is selected";
     ButtonIn(ModalWindow(), "OK")->click();
   });
-  EXPECT_EQ(BrowseForFolder(r), std::optional<std::string>("C:\\Data\\Made"));
+  ASSERT_TRUE(browser_.Execute());
+  EXPECT_EQ(browser_.Directory(), "C:\\Data\\Made");
   EXPECT_TRUE(platform::DirectoryExists("C:\\Data\\Made"));
 }
 

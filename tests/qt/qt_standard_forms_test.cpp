@@ -1,12 +1,18 @@
 // Every standard form of the dialogs, shown through the Qt backend: it
-// becomes a window with a widget for each visible control, and no control
-// reaches beyond its parent's client area (nothing is cut off).
+// becomes a window with a widget for each visible control, no control
+// reaches beyond its parent's client area, and in every language the
+// translator knows no text is cut off and no text box scrolls sideways.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_language.h"
 #include "dialogs/ordlg_BadInstall.h"
 #include "dialogs/ordlg_ChangeDisk.h"
 #include "dialogs/ordlg_CopyFile.h"
@@ -15,7 +21,10 @@
 #include "dialogs/ordlg_License.h"
 #include "dialogs/ordlg_Readme.h"
 #include "dialogs/ordlg_Reboot.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/labels.h"
 #include "qt/qt_fixture.h"
+#include "translation/cmp_TTranslator.h"
 
 namespace wenmoor {
 namespace {
@@ -39,8 +48,10 @@ class QtStandardFormsTest : public QtFixture {
   }
 };
 
-TEST_F(QtStandardFormsTest, EachFormIsAWindowWithEveryControlInside) {
-  const std::vector<std::pair<std::string, std::function<ComponentPtr<TCustomForm>()>>> forms = {
+using FormMaker = std::function<ComponentPtr<TCustomForm>()>;
+
+const std::vector<std::pair<std::string, FormMaker>>& StandardForms() {
+  static const std::vector<std::pair<std::string, FormMaker>> forms = {
       {"licence", [] { return ComponentPtr<TCustomForm>(CreateUnowned<TLicenseForm>()); }},
       {"read-me", [] { return ComponentPtr<TCustomForm>(CreateUnowned<TReadmeForm>()); }},
       {"reboot", [] { return ComponentPtr<TCustomForm>(CreateUnowned<TRebootForm>()); }},
@@ -50,7 +61,11 @@ TEST_F(QtStandardFormsTest, EachFormIsAWindowWithEveryControlInside) {
       {"copy progress", [] { return ComponentPtr<TCustomForm>(CreateUnowned<TCopyFileForm>()); }},
       {"status", [] { return ComponentPtr<TCustomForm>(CreateUnowned<TInstallStatusForm>()); }},
   };
-  for (const auto& [name, make] : forms) {
+  return forms;
+}
+
+TEST_F(QtStandardFormsTest, EachFormIsAWindowWithEveryControlInside) {
+  for (const auto& [name, make] : StandardForms()) {
     ComponentPtr<TCustomForm> form = make();
     form->Show();
     backend_->Flush();
@@ -60,6 +75,74 @@ TEST_F(QtStandardFormsTest, EachFormIsAWindowWithEveryControlInside) {
     EXPECT_EQ(window->size(), QSize(form->ClientWidth(), form->ClientHeight())) << name;
     CheckInside(*form, name);
     form->Hide();
+  }
+}
+
+// The language texts shipped with the framework.
+std::vector<std::string> ShippedLines(const std::string& file) {
+  std::ifstream in(std::string(WENMOOR_SOURCE_DIR) + "/src/translation/lang/" + file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  TStringList lines;
+  lines.SetText(s.str());
+  return lines.Lines();
+}
+
+// A licence as products write it: long paragraphs, a rule of underscores,
+// an address too long for any line, a table set with tabs, and a form
+// line spaced out with blanks.
+const char kLongLicence[] =
+    "SOFTWARE LICENSE AGREEMENT\r\n"
+    "____________________________________________________________________________________________\r\n"
+    "1. GRANT. The licensor grants you a non-exclusive licence to use the software on one computer, as long as "
+    "you comply with every term of this agreement.\r\n"
+    "See https://www.example.com/licences/software/professional-edition/terms-and-conditions/2026/full-text.html"
+    "\r\n"
+    "Version\t\tDate\t\tChanges\t\tAuthor\t\tReviewer\t\tApproved\r\n"
+    "Signed:                                                                                                  "
+    "                                                                                Date:\r\n";
+
+// Every label shows all of its text, and the read-only text boxes (which
+// wrap their lines) never scroll sideways, in every language, applied as
+// the dialogs apply it: its font rules (the far-eastern languages need
+// larger type) and its texts: those the framework ships, else the English
+// ones standing in for the language's.
+TEST_F(QtStandardFormsTest, NoTextIsCutOffInAnyLanguage) {
+  auto translator = CreateUnowned<TTranslator>();
+  ASSERT_EQ(MainTranslator(), translator.get());
+  const std::vector<std::string> english = ShippedLines(translator->Lg<wlEnglish>()->FileName());
+  for (const std::unique_ptr<TLanguage>& language : translator->Languages())
+    language->Strings()->SetLines(language->LanguageIdent() == wlGerman ? ShippedLines(language->FileName()) : english);
+  for (const std::unique_ptr<TLanguage>& language : translator->Languages()) {
+    for (const auto& [name, make] : StandardForms()) {
+      const std::string where = name + " in " + language->FileName();
+      ComponentPtr<TCustomForm> form = make();
+      ApplyDialogLanguage(*form, {true, true, true, language->LanguageIdent()}, wlEnglish);
+      for (const char* box : {"Agreement", "Information"})
+        if (auto* memo = dynamic_cast<TCustomMemo*>(form->FindComponent(box))) memo->Lines()->SetText(kLongLicence);
+      form->Show();
+      backend_->Flush();
+      QApplication::processEvents();
+      for (int i = 0; i < form->ComponentCount(); ++i) {
+        const auto* c = dynamic_cast<const TControl*>(form->Components(i));
+        if (!c || !c->Showing()) continue;
+        const std::string what = where + ": " + c->Name();
+        if (const auto* label = dynamic_cast<const TCustomLabel*>(c); label && !label->DisplayText().empty()) {
+          const TSize text =
+              backend_->MeasureText(*label->Font(), label->DisplayText(), label->WordWrap() ? label->Width() : 0);
+          EXPECT_LE(text.cy, label->Height()) << what << " is cut off at the bottom: \"" << label->DisplayText() << "\"";
+          EXPECT_LE(text.cx, label->Width()) << what << " is cut off on the right: \"" << label->DisplayText() << "\"";
+        }
+        if (auto* memo = As<QPlainTextEdit>(*c)) {
+          // The box wraps its lines: like a Windows edit box without a
+          // horizontal bar, it can never grow one, whatever the text.
+          EXPECT_FALSE(memo->horizontalScrollBar()->isVisible()) << what << " scrolls sideways";
+          EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << what << " may scroll sideways";
+          EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << what;
+        }
+      }
+      form->Hide();
+    }
   }
 }
 

@@ -247,6 +247,7 @@ class ArchiveRoundTrip : public FileOpsTest {
     install_ = Create<TInstall>(form());
     install_->BeginLoading();
     install_->SetUseLoadingProgram(false);  // started directly, without -s
+    install_->Information()->SetProductName("Demo");
     install_->Loaded();
     dir_ = Create<TInstallDirectory>(form());
     dir_->SetName("AppDir");

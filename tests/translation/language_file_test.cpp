@@ -219,7 +219,11 @@ TEST(ShippedLanguagesTest, GermanCoversEveryEnglishTextAndTranslatesAWizardPage)
   EXPECT_EQ(next->Caption(), "Weiter >");
   EXPECT_EQ(browse->Caption(), "&Durchsuchen");
   EXPECT_EQ(IException("Please insert disk #%d", 2).Message(), "Bitte legen Sie Diskette Nr. 2 ein");
-  EXPECT_EQ(EAIUserAbort().Message(), "Die Installation wurde vom Benutzer abgebrochen");
+  // The user's abort keeps its text in every language; other errors of the
+  // script objects speak German.
+  EXPECT_EQ(EAIUserAbort().Message(), "Installation aborted by the user");
+  EXPECT_EQ(IException("Could not reboot windows. Please manually reboot windows.").Message(),
+            "Windows konnte nicht neu gestartet werden. Bitte starten Sie Windows von Hand neu.");
 }
 
 }  // namespace

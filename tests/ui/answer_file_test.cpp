@@ -83,7 +83,8 @@ TEST(AnswerFileTest, BadFilesAreRefusedWithTheLineAndTheReason) {
       {"[message \"x\"]\ncheck C = true\n", 2, "form sections only"},
       {"[input \"x\"]\nset value = 1\n", 2, "sets only \"text\""},
       {"[folder \"x\"]\nset text = 1\n", 2, "sets only \"path\""},
-      {"[folder \"x\"]\npress Retry\n", 2, "only the buttons OK and Cancel"},
+      {"[folder \"x\"]\npress Retry\n", 2, "only the buttons OK, Cancel and Create"},
+      {"[input \"x\"]\npress Create\n", 2, "only the buttons OK and Cancel"},
       {"[form \"x\"]\nset E = a\0b\n", 2, "NUL"},
   };
   for (const Row& r : rows) {

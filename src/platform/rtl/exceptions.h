@@ -78,13 +78,23 @@ class IException : public ECustomWenmoorAbnormal {
   template <class A, class... Rest>
   IException(std::string_view format, const A& first, const Rest&... rest)
       : ECustomWenmoorAbnormal(Format(LocalizeMessage(format), first, rest...)) {}
+
+ protected:
+  // A message that is kept as it is, in every language.
+  struct Untranslated {
+    std::string_view text;
+  };
+  explicit IException(Untranslated message) : ECustomWenmoorAbnormal(std::string(message.text)) {}
 };
 
 // The user aborted the installation.
 WENMOOR_EXCEPTION(EAI, IException);
 class EAIUserAbort : public EAI {
  public:
-  EAIUserAbort() : EAI("Installation aborted by the user") {}
+  // Never shown to the user (an abort ends the run without an error box):
+  // the text only marks the abort where the run's end is recorded, so it
+  // stays the same whatever language the run speaks.
+  EAIUserAbort() : EAI(Untranslated{"Installation aborted by the user"}) {}
   using EAI::EAI;
 };
 

@@ -97,7 +97,44 @@ void TPicture::Assign(const TPersistent& source) {
   TPersistent::Assign(source);
 }
 
+void TIcon::SetData(const std::vector<uint8_t>& data) {
+  if (data.empty()) return Clear();
+  // ICONDIR: reserved 0, type 1 (icon), the number of images; then one
+  // 16-byte entry per image, each naming a stretch of the file.
+  constexpr size_t kDirSize = 6, kEntrySize = 16;
+  if (data.size() < kDirSize || Le16(data, 0) != 0 || Le16(data, 2) != 1 || Le16(data, 4) == 0)
+    throw EInvalidGraphic("Icon image is not valid");
+  const size_t count = Le16(data, 4);
+  if (data.size() < kDirSize + count * kEntrySize) throw EInvalidGraphic("Icon image is not valid");
+  for (size_t i = 0; i < count; ++i) {
+    const size_t entry = kDirSize + i * kEntrySize;
+    const uint64_t size = Le32(data, entry + 8), offset = Le32(data, entry + 12);
+    if (size == 0 || offset < kDirSize + count * kEntrySize || offset + size > data.size())
+      throw EInvalidGraphic("Icon image is not valid");
+  }
+  ico_ = data;
+  // A width or height byte of 0 means 256 pixels.
+  width_ = data[kDirSize] ? data[kDirSize] : 256;
+  height_ = data[kDirSize + 1] ? data[kDirSize + 1] : 256;
+}
+
+void TIcon::Clear() {
+  ico_.clear();
+  width_ = height_ = 0;
+}
+
+void TIcon::Assign(const TPersistent& source) {
+  if (auto* icon = dynamic_cast<const TIcon*>(&source)) {
+    ico_ = icon->ico_;
+    width_ = icon->width_;
+    height_ = icon->height_;
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
 WENMOOR_REGISTER_CLASS(TBitmap) {}
 WENMOOR_REGISTER_CLASS(TPicture) { c.Binary("Data", &T::Data, &T::SetData); }
+WENMOOR_REGISTER_CLASS(TIcon) { c.Binary("Data", &T::Data, &T::SetData); }
 
 }  // namespace wenmoor

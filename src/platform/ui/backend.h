@@ -48,7 +48,8 @@
 //  - ShowMessageBox(request) → the result of the button chosen.
 //  - InputQuery(request) → the text entered, or nullopt when cancelled.
 //  - BrowseForFolder(request) → the folder chosen (a Windows path), or
-//    nullopt when cancelled.
+//    nullopt when cancelled. The request's callbacks (create_folder,
+//    confirm) decide what its create button and its OK do.
 //
 // Metrics: ScreenMetrics (screen size, caption height, frame widths) and
 // MeasureText (the extent of a text in a font, wrapped at a width when
@@ -111,11 +112,24 @@ struct FolderBrowseRequest {
   std::string caption;            // the browser's title
   std::string initial_directory;  // Windows path to select first; may be empty
   // Extra controls of the framework's folder dialog: a button that creates
-  // a folder (asking allow_create_folder first, when set) and an edit box
-  // in which a path can be typed (a typed path may not exist yet).
+  // a folder and an edit box in which a path can be typed (a typed path
+  // may not exist yet).
   bool show_create_button = false;
   bool show_path_edit = false;
-  std::function<bool()> allow_create_folder;
+  std::string create_caption;  // the create button's caption
+  // What the browser's owner does; the browser itself creates nothing and
+  // tells the user nothing of these steps (the callbacks show their own
+  // boxes through the backend):
+  //  - create_folder(selected, typed): the create button was pressed, on
+  //    the folder selected and with the path typed ("" without the edit
+  //    box). Answers the folder it made, which the browser then selects
+  //    (reading the tree again), or nullopt when it made none.
+  //  - confirm(path): OK was pressed on `path` (the folder selected, or
+  //    with the edit box what was typed). True: the browser closes and
+  //    answers `path`; false: it was refused and the browser stays open.
+  //    Without it every path is accepted.
+  std::function<std::optional<std::string>(const std::string& selected, const std::string& typed)> create_folder;
+  std::function<bool(const std::string& path)> confirm;
 };
 
 class UiBackend {

@@ -163,10 +163,14 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   r.caption = caption;
   r.prompt = prompt;
   r.value = value;
-  std::optional<std::string> answer = TApplication::Instance().Backend().InputQuery(r);
+  std::optional<std::string> answer = InputQuery(r);
   if (!answer) return false;
   value = *answer;
   return true;
+}
+
+std::optional<std::string> InputQuery(const InputQueryRequest& request) {
+  return TApplication::Instance().Backend().InputQuery(request);
 }
 
 std::optional<std::string> BrowseForFolder(const std::string& caption, const std::string& initial_directory) {

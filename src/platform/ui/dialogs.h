@@ -88,6 +88,9 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
 // The input box: true and `value` set when confirmed; false and `value`
 // unchanged when cancelled.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+// Any input box through the backend: the text entered, or nullopt when
+// cancelled.
+std::optional<std::string> InputQuery(const InputQueryRequest& request);
 
 // The folder browser; nullopt when cancelled.
 std::optional<std::string> BrowseForFolder(const std::string& caption, const std::string& initial_directory);

@@ -73,6 +73,14 @@ void TCustomLabel::AdjustSize() {
   SetBounds(left, Top(), width, size.cy);
 }
 
+void TCustomLabel::GrowToText() {
+  if (auto_size_ || !word_wrap_ || IsLoading() || IsDestroying()) return;
+  const std::string text = DisplayText();
+  if (text.empty()) return;
+  const int needed = TextExtent(*Font(), text, Width()).cy;
+  if (needed > Height()) SetBounds(Left(), Top(), Width(), needed);
+}
+
 WENMOOR_REGISTER_CLASS(TCustomLabel) {}
 
 WENMOOR_REGISTER_CLASS(TLabel) {

@@ -40,6 +40,11 @@ class TCustomLabel : public TControl {
   // The caption as drawn: without accelerator marks when ShowAccelChar.
   std::string DisplayText() const;
   void AdjustSize() override;
+  // A word-wrapped label of a fixed size grows, never shrinks, to the
+  // height its text takes at its width, so that none of the text is cut
+  // off (for texts and fonts that change with the language). Any other
+  // label is left as it is.
+  void GrowToText();
 
  protected:
   void Notification(TComponent* c, TOperation operation) override;

@@ -173,9 +173,13 @@ AnswerAction ParseAction(LineReader& r, const AnswerSection& s, int line) {
       a.press_default = SameWord(a.target, "default");
     }
     r.ExpectEnd("the button");
-    if ((s.kind == AnswerKind::Input || s.kind == AnswerKind::Folder) && !a.press_default &&
+    if (s.kind == AnswerKind::Input && !a.press_default &&
         (a.target_is_pattern || (!SameWord(a.target, "OK") && !SameWord(a.target, "Cancel"))))
       r.Fail(Format("a %s box has only the buttons OK and Cancel", kind));
+    if (s.kind == AnswerKind::Folder && !a.press_default &&
+        (a.target_is_pattern ||
+         (!SameWord(a.target, "OK") && !SameWord(a.target, "Cancel") && !SameWord(a.target, "Create"))))
+      r.Fail("a folder browser has only the buttons OK, Cancel and Create");
     return a;
   }
   if (SameWord(verb, "set")) {

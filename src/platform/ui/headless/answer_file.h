@@ -21,7 +21,8 @@
 //   [input "Create folder"]
 //   set text = New Folder                     then press OK (default) or Cancel
 //   [folder "*"]
-//   set path = D:\Tools                       then press OK (default) or Cancel
+//   set path = D:\Tools                       then press OK (default), Cancel or
+//                                             Create (the browser's create button)
 //
 // Headers: `[kind "pattern"]` or `[kind "pattern" every]`. A pattern is a
 // double-quoted string matched without regard to case against a form's

@@ -1,5 +1,6 @@
 #include "platform/ui/headless/headless_operator.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/rtl/format.h"
@@ -244,25 +245,64 @@ std::optional<std::string> HeadlessOperator::AnswerInput(const InputQueryRequest
 }
 
 std::optional<std::string> HeadlessOperator::AnswerFolder(const FolderBrowseRequest& r) {
-  transcript_.Folder(r);
-  std::string path = r.initial_directory;
-  bool cancel = false;
-  std::string source = "default";
-  if (const AnswerSection* s = answers_ ? answers_->Take(AnswerKind::Folder, {r.id, r.caption}) : nullptr) {
-    source = Format("%s:%d", answers_->FileName(), s->line);
-    for (const AnswerAction& a : s->actions) {
-      if (a.verb == AnswerAction::Verb::Set) path = a.value;
-      else if (a.verb == AnswerAction::Verb::Press) cancel = SameText(a.target, "Cancel");
+  // The browser is answered in rounds, as a user goes on in it: a press of
+  // Create or an OK that is refused leaves it open, and it is answered
+  // again from where it stands. A section answers at most one round of a
+  // showing, so that no answer repeats for ever; a round that finds no
+  // answer after a refusal, or after a Create that made nothing, is
+  // cancelled (the default would only repeat what failed).
+  std::string current = r.initial_directory;  // the folder the browser stands on
+  std::vector<const AnswerSection*> used;
+  bool stuck = false;
+  for (;;) {
+    FolderBrowseRequest shown = r;
+    shown.initial_directory = current;
+    transcript_.Folder(shown);
+    const AnswerSection* s = answers_ ? answers_->Take(AnswerKind::Folder, {r.id, r.caption}) : nullptr;
+    if (s && std::find(used.begin(), used.end(), s) != used.end()) s = nullptr;
+    if (s) used.push_back(s);
+    if (!s && stuck) {
+      transcript_.Answer("press Cancel", "no answer left for the browser");
+      return std::nullopt;
     }
+    std::string path = current;
+    std::string press = "OK";
+    std::string source = "default";
+    if (s) {
+      source = Format("%s:%d", answers_->FileName(), s->line);
+      for (const AnswerAction& a : s->actions) {
+        if (a.verb == AnswerAction::Verb::Set) path = a.value;
+        else if (a.verb == AnswerAction::Verb::Press && !a.press_default) press = a.target;
+      }
+    }
+    if (SameText(press, "Cancel")) {
+      transcript_.Answer("press Cancel", source);
+      return std::nullopt;
+    }
+    if (SameText(press, "Create")) {
+      const AnswerAction* action = s->Press();
+      if (!r.show_create_button || !r.create_folder) Fail(*action, "the folder browser has no Create button");
+      // With the edit box the path set is typed into it; without it, the
+      // path set is the folder selected.
+      const std::string selected = r.show_path_edit ? current : path;
+      const std::string typed = r.show_path_edit && path != current ? path : std::string();
+      transcript_.Answer("press Create" + (typed.empty() ? std::string() : " with " + Transcript::Quote(typed)),
+                         source);
+      const std::optional<std::string> made = r.create_folder(selected, typed);
+      stuck = !made;
+      if (made) current = *made;
+      continue;
+    }
+    // A browser with nothing selected cannot be confirmed.
+    if (path.empty()) {
+      transcript_.Answer("press Cancel", source + ", no folder to choose");
+      return std::nullopt;
+    }
+    transcript_.Answer("press OK with " + Transcript::Quote(path), source);
+    if (!r.confirm || r.confirm(path)) return path;
+    stuck = true;
+    if (r.show_path_edit) current = path;  // the refused path stays typed
   }
-  // A browser with nothing selected cannot be confirmed.
-  if (path.empty() && !cancel) {
-    transcript_.Answer("press Cancel", source + ", no folder to choose");
-    return std::nullopt;
-  }
-  transcript_.Answer(cancel ? std::string("press Cancel") : "press OK with " + Transcript::Quote(path), source);
-  if (cancel) return std::nullopt;
-  return path;
 }
 
 void HeadlessOperator::ReportUnused() {

@@ -454,11 +454,15 @@ void QtBackend::SyncView(View& v) {
       if (NormalizedLines(memo.toPlainText()) != text) memo.setPlainText(text);
       memo.setReadOnly(model.ReadOnly());
       memo.setLineWrapMode(model.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      // As a Windows edit box: a scroll bar that ScrollBars names is always
+      // there, one it does not name never is (the text still scrolls by
+      // keyboard and wheel), so that a box that wraps its lines never grows
+      // a horizontal bar for a word or a tab stop wider than itself.
       const TScrollStyle bars = model.ScrollBars();
       memo.setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                           : Qt::ScrollBarAsNeeded);
+                                                                           : Qt::ScrollBarAlwaysOff);
       memo.setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                               : Qt::ScrollBarAsNeeded);
+                                                                               : Qt::ScrollBarAlwaysOff);
       if (model.BorderStyle() == bsNone) memo.setFrameShape(QFrame::NoFrame);
       palette.setColor(QPalette::Base, ToQColor(c.Color()));
       break;
@@ -1007,7 +1011,7 @@ std::optional<std::string> QtBackend::InputQuery(const InputQueryRequest& r) {
 }
 
 std::optional<std::string> QtBackend::BrowseForFolder(const FolderBrowseRequest& r) {
-  FolderBrowser browser(*this, r);
+  FolderBrowser browser(r);
   if (ExecDialog(browser, "folder-" + r.caption) != QDialog::Accepted) return std::nullopt;
   return browser.Chosen();
 }

@@ -8,10 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/typeinfo.h"
-#include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/qt/qt_convert.h"
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
@@ -37,8 +35,7 @@ void AddFolder(QTreeWidgetItem* parent_item, QTreeWidget* tree, const QString& t
 
 }  // namespace
 
-FolderBrowser::FolderBrowser(QtBackend& backend, const FolderBrowseRequest& request)
-    : backend_(backend), request_(request) {
+FolderBrowser::FolderBrowser(const FolderBrowseRequest& request) : request_(request) {
   setWindowTitle(ToQt(request.caption.empty() ? std::string("Browse for Folder") : request.caption));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   auto* layout = new QVBoxLayout(this);
@@ -55,7 +52,7 @@ FolderBrowser::FolderBrowser(QtBackend& backend, const FolderBrowseRequest& requ
   }
   auto* row = new QHBoxLayout;
   if (request.show_create_button) {
-    create_ = new QPushButton(QString::fromLatin1(kCreateCaption), this);
+    create_ = new QPushButton(ToQt(request.create_caption.empty() ? std::string("Create Folder") : request.create_caption), this);
     create_->setObjectName(QStringLiteral("create"));
     create_->setAutoDefault(false);
     row->addWidget(create_);
@@ -152,56 +149,20 @@ void FolderBrowser::UpdateButtons() {
   if (create_) create_->setEnabled(chosen);
 }
 
-void FolderBrowser::Error(const std::string& text) {
-  MessageBoxRequest r;
-  r.caption = FromQt(windowTitle());
-  r.text = text;
-  r.icon = TMessageIcon::Error;
-  r.buttons = {{"OK", 1}};
-  r.escape_result = 1;
-  backend_.ShowMessageBox(r);
-}
-
 void FolderBrowser::CreateFolder() {
-  if (request_.allow_create_folder && !request_.allow_create_folder()) return;
-  std::string target;
-  const std::string typed = edit_ ? Trim(FromQt(edit_->text())) : std::string();
-  if (!typed.empty() && !platform::DirectoryExists(typed)) {
-    target = typed;
-  } else {
-    if (current_.empty()) return;
-    InputQueryRequest q;
-    q.id = request_.id.empty() ? std::string() : request_.id + ".new-folder";
-    q.caption = kNewFolderCaption;
-    q.prompt = kNewFolderPrompt;
-    const std::optional<std::string> name = backend_.InputQuery(q);
-    if (!name || IsBlank(*name)) return;
-    target = IncludeTrailingBackslash(current_) + Trim(*name);
-  }
-  if (!platform::ForceDirectories(target)) {
-    Error(Format("The folder \"%s\" cannot be created.", target));
-    return;
-  }
+  if (!request_.create_folder) return;
+  const std::string typed = edit_ ? FromQt(edit_->text()) : std::string();
+  const std::optional<std::string> made = request_.create_folder(PathOf(tree_->currentItem()), typed);
+  if (!made) return;
   // As the shell's browser is opened again on the new folder.
   Fill();
-  SelectPath(target);
+  SelectPath(*made);
 }
 
 void FolderBrowser::accept() {
-  std::string path = edit_ ? Trim(current_) : PathOf(tree_->currentItem());
+  const std::string path = edit_ ? Trim(current_) : PathOf(tree_->currentItem());
   if (path.empty()) return;
-  if (edit_) {
-    const std::optional<std::string> full = platform::Machine::Current().Paths().FullPath(path);
-    if (!full) {
-      Error(Format("\"%s\" is not a valid folder path.", path));
-      return;
-    }
-    path = *full;
-    if (!platform::ForceDirectories(path)) {
-      Error(Format("The folder \"%s\" cannot be created.", path));
-      return;
-    }
-  }
+  if (request_.confirm && !request_.confirm(path)) return;
   chosen_ = path;
   QDialog::accept();
 }

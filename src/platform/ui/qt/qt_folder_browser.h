@@ -3,13 +3,12 @@
 // paths), an optional button that creates a folder and an optional edit
 // box in which a path can be typed.
 //
-// With the edit box, OK answers what was typed or selected last and
-// creates it with its missing parents first (a path typed that does not
-// exist yet is the new folder); without it, OK answers the selected folder
-// as it is. The create button asks allow_create_folder, then creates the
-// typed path when it does not exist, else asks for a name and creates it
-// inside the selected folder; the tree is read again and the new folder
-// selected.
+// With the edit box, OK offers what was typed or selected last; without
+// it, the selected folder. The request's confirm decides whether the
+// browser closes with it (a refused path leaves the browser open). The
+// create button hands the selected folder and the typed path to the
+// request's create_folder; the tree is then read again and the folder it
+// made selected.
 #pragma once
 
 #include <QDialog>
@@ -25,15 +24,9 @@ class QTreeWidgetItem;
 
 namespace wenmoor::qt {
 
-class QtBackend;
-
 class FolderBrowser : public QDialog {
  public:
-  static constexpr const char* kCreateCaption = "&New Folder";
-  static constexpr const char* kNewFolderCaption = "New Folder";
-  static constexpr const char* kNewFolderPrompt = "Name of the new folder:";
-
-  FolderBrowser(QtBackend& backend, const FolderBrowseRequest& request);
+  explicit FolderBrowser(const FolderBrowseRequest& request);
 
   // The folder chosen (a Windows path), after the dialog was accepted.
   const std::string& Chosen() const { return chosen_; }
@@ -52,9 +45,7 @@ class FolderBrowser : public QDialog {
   void Typed(const QString& text);
   void CreateFolder();
   void UpdateButtons();
-  void Error(const std::string& text);
 
-  QtBackend& backend_;
   FolderBrowseRequest request_;
   QTreeWidget* tree_ = nullptr;
   QLineEdit* edit_ = nullptr;
