@@ -10,6 +10,7 @@ packages=(
   hyperfine
   libcurl4-openssl-dev curl python3-pyftpdlib
   qt6-base-dev fonts-liberation2
+  wine wine64  # the interop tests check what we write against Debian's real Wine
 )
 missing=()
 for p in "${packages[@]}"; do

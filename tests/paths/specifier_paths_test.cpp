@@ -95,11 +95,11 @@ TEST_F(SpecifierPathsTest, ShellFolderSpecifiersFollowTheWindowsFamily) {
       // Windows XP gets the all-users startup folder like the rest of its family.
       {"winxp", &TpsCommonStartup::StaticClass(), "%A\\Start Menu\\Programs\\Startup"},
       {"winxp", &TpsCommonDesktopDirectory::StaticClass(), "%A\\Desktop"},
-      // Versions past XP are unknown to the rules.
-      {"vista", &TpsCommonDesktopDirectory::StaticClass(), "undefined"},
-      {"vista", &TpsRecent::StaticClass(), "undefined"},
-      {"vista", &TpsSendTo::StaticClass(), ""},
-      {"vista", &TpsCommonStartup::StaticClass(), ""},
+      // Versions past XP follow XP's rules.
+      {"vista", &TpsCommonDesktopDirectory::StaticClass(), "%A\\Desktop"},
+      {"win7", &TpsRecent::StaticClass(), "%U\\Recent"},
+      {"win7", &TpsSendTo::StaticClass(), "%U\\SendTo"},
+      {"win10", &TpsCommonStartup::StaticClass(), "%A\\Start Menu\\Programs\\Startup"},
   };
   for (const ShellCase& c : cases) {
     SetVersion(c.version);

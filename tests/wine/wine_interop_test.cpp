@@ -122,5 +122,77 @@ TEST_F(WineInteropTest, NothingIsLostToARunningServer) {
   EXPECT_FALSE(fs::exists(Product() / "Delphi4" / "dclqry14d4.bpl"));
 }
 
+// A writer of ours killed before its journal reached the hive file, then
+// Wine changing one of the same values and another: our next program
+// keeps every change as the later one, whether Wine's server has ended
+// (and saved) or still holds its registry.
+TEST_F(WineInteropTest, AKilledWritersChangesAndWinesLaterOnesAllSurvive) {
+  for (const bool server_up : {false, true}) {
+    SCOPED_TRACE(server_up ? "Wine's server still up" : "Wine's server ended");
+    const std::string key = std::string("Software\\Race") + (server_up ? "Up" : "Down");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RegistryStore store(prefix_);
+      store.SetValue(RootKey::LocalMachine, key, "Same", RegValue::String("ours"));
+      store.SetValue(RootKey::LocalMachine, key, "Ours", RegValue::String("ours"));
+      ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(fs::file_size(prefix_ / "system.reg.journal"), 0u);
+
+    if (server_up) HoldServer();
+    ASSERT_EQ(Wine("reg add 'HKLM\\" + key + "' /v Same /d wine /f").status, 0);
+    ASSERT_EQ(Wine("reg add 'HKLM\\" + key + "' /v Theirs /d wine /f").status, 0);
+    if (!server_up) EndServer();
+    const auto ours = Ours("wenmoor", "reg query 'HKLM\\" + key + "'");
+    EXPECT_EQ(ours.status, 0) << ours.output;
+    EndServer();
+
+    EXPECT_EQ(WineValue("HKLM\\" + key, "Same"), "wine");
+    EXPECT_EQ(WineValue("HKLM\\" + key, "Ours"), "ours");
+    EXPECT_EQ(WineValue("HKLM\\" + key, "Theirs"), "wine");
+    EndServer();
+  }
+}
+
+// Wine's own restart finishes what an installation queued on the NT
+// family: the replacement of a file that was in use, then the resumption
+// from the machine's RunOnce key, to the end of the installation.
+TEST_F(WineInteropTest, WinesRestartReplacesTheFileInUseAndTheInstallationFinishes) {
+  BuildQuarry();
+  InstallQuarry();
+  const fs::path dll = DriveC() / "windows" / "system32" / "qrydb14.dll";
+  ASSERT_TRUE(fs::exists(dll));
+  // Another program holds the library open: the second installation must
+  // leave it for the restart.
+  const std::string holder = "sleep 600 3<'" + dll.string() + "' &";
+  ASSERT_EQ(InPrefix(holder + " echo $! > holder.pid").status, 0);
+  const std::string holder_pid = ReadHostFile(dir_ / "holder.pid");
+  const auto again = InPrefix("'" + (Out() / "setup.exe").string() + "'");
+  InPrefix("kill " + holder_pid);
+  ASSERT_EQ(again.status, 3) << again.output;
+  EXPECT_NE(WineValue("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "WenmoorUnfinished"),
+            "<missing>");
+  EndServer();
+
+  const auto restarted = InPrefix("wineboot -r");
+  EXPECT_EQ(restarted.status, 0) << restarted.output;
+  EXPECT_TRUE(WaitForOurPrograms());
+  EndServer();
+
+  EXPECT_EQ(WineValue("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "WenmoorUnfinished"),
+            "<missing>");
+  EXPECT_EQ(WineValue("HKLM\\System\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations"),
+            "<missing>");
+  EXPECT_FALSE(WineKeyExists(kRecords + "\\Install0")) << "the resumed run did not finish";
+  EXPECT_EQ(ReadHostFile(dll), ReadHostFile(fs::path(WENMOOR_SOURCE_DIR) / "examples/quarry/payload/System/qrydb14.dll"));
+  for (const auto& entry : fs::directory_iterator(dll.parent_path()))
+    EXPECT_NE(entry.path().filename().string().rfind("qrydb14.", 0) == 0 && entry.path().extension() != ".dll", true)
+        << entry.path();
+}
+
 }  // namespace
 }  // namespace wenmoor::test
