@@ -174,9 +174,10 @@ TEST_F(WineInteropTest, WinesRestartReplacesTheFileInUseAndTheInstallationFinish
   const auto again = InPrefix("'" + (Out() / "setup.exe").string() + "'");
   InPrefix("kill " + holder_pid);
   ASSERT_EQ(again.status, 3) << again.output;
-  EXPECT_NE(WineValue("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "WenmoorUnfinished"),
-            "<missing>");
-  EndServer();
+  // Asked through our tool: any start of Wine is a start of the machine
+  // for Wine, and would run the resumption already.
+  const auto queued = Ours("wenmoor", "reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce'");
+  EXPECT_NE(queued.output.find("WenmoorUnfinished"), std::string::npos) << queued.output;
 
   const auto restarted = InPrefix("wineboot -r");
   EXPECT_EQ(restarted.status, 0) << restarted.output;
