@@ -35,6 +35,8 @@ namespace wenmoor {
 namespace {
 
 constexpr char kRunOnceName[] = "WenmoorUnfinished";
+// The record's value that keeps the run's destination for the resumption.
+constexpr char kResumeDestination[] = "DestinationDir";
 constexpr char kRunOnceKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 // The objects of fixed kinds, by registered type, in the order they are
@@ -257,6 +259,11 @@ std::string TCustomInstall::RunOnceCommand() {
 }
 
 void TCustomInstall::RegisterRunOnce() {
+  // The resumption starts from the script as it was loaded: what the user
+  // chose on the pages and what the product's handlers set is gone then.
+  // The destination is what the resumed objects need, so the record keeps it.
+  if (!CurrentRecordKey().empty())
+    WriteRegistryString(hkLocalMachine, CurrentRecordKey(), kResumeDestination, GetDestinationDir());
   const std::string command = RunOnceCommand();
   if (RunOnceHolds(command)) return;
   if (!AddRunOnce(kRunOnceName, command, true))
@@ -368,6 +375,13 @@ void TCustomInstall::ResumeAfterReboot() {
   try {
     CurrentRecordKey() = FindInstallRecord(false);
     LoadLanguageIntoTranslator();
+    std::string destination;
+    if (!CurrentRecordKey().empty())
+      ReadRegistryString(hkLocalMachine, CurrentRecordKey(), kResumeDestination, destination, "");
+    if (!destination.empty()) {
+      SetDestDirType(nullptr);
+      SetDestDir(destination);
+    }
     TStringList entries;
     ReadUnfinished(entries);
     for (int i = 0; i < entries.Count(); ++i) {

@@ -120,5 +120,30 @@ TEST_F(QuarrySetupTest, AFailedPackageRegistrationFailsTheInstallation) {
             std::nullopt);
 }
 
+// A file of the product's own directory in use at the second installation:
+// the restart replaces it and the resumed run finishes in the directory the
+// product chose (the destination of the first installation), not in the
+// script's default one.
+TEST_F(QuarrySetupTest, TheResumedRunWorksInTheDestinationThatWasChosen) {
+  ASSERT_EQ(Run(Program(), "-b", "builder").status, 0);
+  ASSERT_EQ(Run(fs::path(WENMOOR_BIN_DIR) / "quarry-demo-prefix", "", "user").status, 0);
+  ASSERT_EQ(Run(dir_ / "out" / "setup.exe", "", "user").status, 0);
+  const fs::path readme = DriveC() / "Program Files" / "Quarry" / "readme.txt";
+  WriteHostFile(readme, "changed by the user");
+
+  auto held = wenmoor::testing::RunCommand("sleep 600 3<'" + readme.string() + "' >/dev/null 2>&1 & echo $!");
+  auto again = Run(dir_ / "out" / "setup.exe", "", "user");
+  wenmoor::testing::RunCommand("kill " + held.output);
+  ASSERT_EQ(again.status, 3) << again.output;
+
+  auto restarted = Run(fs::path(WENMOOR_BIN_DIR) / "wenmoor", "restart", "user");
+  EXPECT_EQ(restarted.status, 0) << restarted.output;
+  EXPECT_EQ(restarted.output.find("Error"), std::string::npos) << restarted.output;
+  EXPECT_EQ(ReadHostFile(readme), ReadHostFile(fs::path(WENMOOR_SOURCE_DIR) / "examples/quarry/payload/readme.txt"));
+  EXPECT_FALSE(fs::exists(readme.parent_path() / "readme.1"));
+  EXPECT_FALSE(fs::exists(DriveC() / "Program Files" / "Qry"));
+  EXPECT_EQ(UserValue(HKEY_LOCAL_MACHINE, "\\Software\\OAK\\Install\\Install0", "Size"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quarry
