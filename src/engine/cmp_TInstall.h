@@ -66,6 +66,10 @@ class TBuildInfo : public TPersistent {
   void Assign(const TPersistent& source) override;
 };
 
+// The kind of an unfinished entry that names a replacement waiting for the
+// restart under its temporary name (see AddUnfinished).
+inline constexpr int kUnfinishedReplacement = 2;
+
 class TCustomInstall : public TFileContainer {
   WENMOOR_CLASS(TCustomInstall, TFileContainer)
  public:
@@ -165,7 +169,9 @@ class TCustomInstall : public TFileContainer {
   virtual void RemoveInstallRecord();
   // The unfinished business of the current record: entries "<name>;<kind>"
   // (kind 1: a batch file to delete after the restart; kind 0: an object to
-  // resume). Each raises IEInstall without a current record.
+  // resume; kUnfinishedReplacement: a new file under its temporary name,
+  // which must be gone after the restart, moved over the one in use; older
+  // versions pass that kind by). Each raises IEInstall without a current record.
   virtual void ClearUnfinished();
   virtual void AddUnfinished(const std::string& name, int kind);
   virtual void ReadUnfinished(TStrings& list);

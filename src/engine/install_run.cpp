@@ -392,6 +392,11 @@ void TCustomInstall::ResumeAfterReboot() {
         throw IEInstall("There is an invalid entry for the unfinished install list %s", entry);
       if (kind == 1) {
         platform::DeleteFile(name);
+      } else if (kind == kUnfinishedReplacement) {
+        // The new file under its temporary name: the restart should have
+        // moved it over the one that was in use.
+        if (platform::FileExists(name))
+          throw IEInstall("The file %s was not moved into place when Windows restarted.", name);
       } else if (kind == 0) {
         const std::vector<TInstallContainer*> objects = InstallContainers().All();
         for (TInstallContainer* object : objects)

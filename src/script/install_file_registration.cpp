@@ -95,6 +95,8 @@ void TCustomInstallFile::PrepareReplace() {
   name_before_replacement_ = dest_name_;
   SetDestName(new_name);
   ScheduleReplacement(in_use, dir + new_name);
+  // The resumption checks that the restart has made the replacement.
+  if (TCustomInstall* install = CurrentInstall()) install->AddUnfinished(dir + new_name, kUnfinishedReplacement);
 }
 
 void TCustomInstallFile::ScheduleReplacement(const std::string& in_use, const std::string& replacement) {

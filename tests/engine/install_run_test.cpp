@@ -20,6 +20,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/headless/headless_backend.h"
 #include "platform/win/files.h"
+#include "platform/win/pending_renames.h"
 #include "platform/win/registry_store.h"
 #include "platform/win/shutdown.h"
 #include "platform/win/win_error.h"
@@ -187,6 +188,17 @@ class RunTest : public testing::ScriptFixture {
       out.push_back(name + "=" + *store.QueryValue(RootKey::LocalMachine, kRunOnce, name)->AsString());
     return out;
   }
+  // What the restart does to files: the queued replacements are made (a
+  // read-only file is replaced as any other).
+  static void Restart() {
+    platform::RegistryStore& registry = platform::CurrentRegistry();
+    for (const platform::PendingRename& r : platform::ReadPendingRenames(registry)) {
+      platform::SetFileAttributes(r.target, platform::FILE_ATTRIBUTE_NORMAL);
+      ASSERT_TRUE(platform::MoveFileEx(r.source, r.target, platform::MOVEFILE_REPLACE_EXISTING)) << r.target;
+    }
+    platform::ClearPendingRenames(registry);
+    platform::ClearRestartPending();
+  }
   // The file a.txt exists at the destination and cannot be replaced now.
   static void PutFileInUse() {
     test::WriteProgram(std::string(kTarget) + "\\a.txt", "old a", 1999);
@@ -304,8 +316,8 @@ TEST_F(RunTest, FileInUseRestartsTheMachineAndTheResumptionFinishes) {
   // The file waits under its new name for the restart to swap it in.
   EXPECT_EQ(test::ReadWindowsFile(std::string(kTarget) + "\\a.1"), "new a");
 
-  // After the restart the program comes back with -r.
-  platform::ClearRestartPending();
+  // The restart swaps the new file in, and the program comes back with -r.
+  Restart();
   DeleteRegistryKey(hkLocalMachine, std::string("\\") + kRunOnce);
   CurrentRecordKey().clear();
   TApplication::Instance().ClearTerminated();
@@ -318,6 +330,7 @@ TEST_F(RunTest, FileInUseRestartsTheMachineAndTheResumptionFinishes) {
   EXPECT_EQ(resumed.install->Result(), RunResult::Completed);
   EXPECT_EQ(resumed.translator->TranslateIntoLanguage(), wlGerman);
   EXPECT_FALSE(platform::FileExists("C:\\windows\\temp\\done.bat"));
+  EXPECT_EQ(test::ReadWindowsFile(std::string(kTarget) + "\\a.txt"), "new a");
   EXPECT_TRUE(Records().empty());
   // The temporary copy of the program goes; a batch removes what was in use.
   EXPECT_FALSE(platform::FileExists(kProgram));
@@ -326,6 +339,28 @@ TEST_F(RunTest, FileInUseRestartsTheMachineAndTheResumptionFinishes) {
   EXPECT_EQ(ExtractFileExt(batch), ".bat");
   EXPECT_EQ(test::ReadWindowsFile(batch), "ERASE C:\\dist\\setup.exe\r\nDELTREE /Y C:\\dist\r\nERASE " +
                                               ChangeFileExt(batch, ".PIF") + "\r\nERASE " + batch + "\r\n");
+}
+
+// A restart that did not make a queued replacement leaves the new file
+// under its temporary name: the resumption fails instead of reporting a
+// completed installation, and keeps the record for another try.
+TEST_F(RunTest, ResumptionFailsWhileAQueuedReplacementWasNotMade) {
+  PutFileInUse();
+  {
+    Scene s;
+    s.Build({"-sC:\\dist"});
+    s.Run();
+    ASSERT_EQ(s.install->Result(), RunResult::RestartPending);
+  }
+  ASSERT_TRUE(platform::FileExists(std::string(kTarget) + "\\a.1"));
+  platform::ClearRestartPending();
+  CurrentRecordKey().clear();
+  TApplication::Instance().ClearTerminated();
+  Scene resumed;
+  resumed.Build({"-r", "-sC:\\dist"});
+  resumed.Load();
+  EXPECT_EQ(resumed.install->Result(), RunResult::Failed);
+  EXPECT_EQ(Records(), std::vector<std::string>{"Install0"});
 }
 
 TEST_F(RunTest, ResumptionRefusesAnInvalidEntryAndKeepsTheRecord) {
@@ -395,7 +430,7 @@ TEST_F(RunTest, RunBrokenOffAtAnyPointIsCompletedByTheNextRun) {
     }
     if (c.in_use) {
       EXPECT_EQ(RunOnceValues().size(), 1u);
-      platform::ClearRestartPending();
+      Restart();
       CurrentRecordKey().clear();
       TApplication::Instance().ClearTerminated();
       Scene resumed;

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/run_command.h"
 #include "common/script_fixture.h"
 #include "engine/cmp_TInstall.h"
 #include "platform/rtl/form_reader.h"
@@ -163,9 +164,10 @@ TEST_F(SetupProgramTest, WithoutTheLoadingProgramsSourceSwitchTheRunFails) {
       << o.output;
 }
 
-// A file whose destination cannot be replaced now: the program registers
-// itself to run after the restart, asks for the restart and ends with 3;
-// started again with -r it finishes (0) and leaves no record behind.
+// A file whose destination cannot be replaced now (read-only): the program
+// registers itself to run after the restart, asks for the restart and ends
+// with 3; the restart replaces the file and starts it again with -r, and it
+// finishes (0) and leaves no record behind.
 TEST_F(SetupProgramTest, RestartThenResumeWithTheRegisteredCommand) {
   const std::string source = PrepareDemo();
   {
@@ -184,14 +186,19 @@ TEST_F(SetupProgramTest, RestartThenResumeWithTheRegisteredCommand) {
     ReadRegistryString(hkLocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
                        "WenmoorUnfinished", command, "");
     EXPECT_TRUE(machine.KeyExists("\\SOFTWARE\\OAK\\Install\\Install0"));
-    platform::ClearRestartPending();
   }
   EXPECT_EQ(command, "\"" + WindowsDir() + "\\wenmoor-setup\" -r \"-s" + WindowsDir() + "\"");
 
-  Outcome resumed = Run("-r " + source);
-  EXPECT_EQ(resumed.status, 0) << resumed.output;
+  const auto restarted = testing::RunCommand("WENMOOR_UI=headless WINEPREFIX='" + (dir_ / "prefix").string() + "' '" +
+                                             (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string() + "' restart 2>&1");
+  EXPECT_NE(restarted.output.find("renamed C:\\Program Files\\Demo\\a.1 to C:\\Program Files\\Demo\\a.txt"),
+            std::string::npos)
+      << restarted.output;
+  EXPECT_EQ(restarted.output.find("error"), std::string::npos) << restarted.output;
   Machine machine(dir_ / "prefix");
   EXPECT_FALSE(machine.KeyExists("\\SOFTWARE\\OAK\\Install"));
+  std::ifstream replaced(machine.Host("C:\\Program Files\\Demo\\a.txt"));
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(replaced), {}), "old a");
 }
 
 // Whenever the program is killed, the machine it leaves lets the next run

@@ -60,7 +60,17 @@ class Restart {
     else Failure("cannot delete " + path);
   }
 
+  // A read-only file is replaced at the restart as any other: the
+  // installer left it for the restart because it could not replace it
+  // while the machine ran, and Windows' (and Wine's) restart replaces it.
+  static void MakeWritable(const std::string& path) {
+    const uint32_t attributes = platform::GetFileAttributes(path);
+    if (attributes != platform::INVALID_FILE_ATTRIBUTES && (attributes & platform::FILE_ATTRIBUTE_READONLY))
+      platform::SetFileAttributes(path, attributes & ~platform::FILE_ATTRIBUTE_READONLY);
+  }
+
   void Move(const std::string& source, const std::string& target, bool replace) {
+    if (replace) MakeWritable(target);
     const bool ok = replace ? platform::MoveFileEx(source, target, platform::MOVEFILE_REPLACE_EXISTING)
                             : platform::MoveFile(source, target);
     if (ok) std::printf("renamed %s to %s\n", source.c_str(), target.c_str());
@@ -99,6 +109,7 @@ class Restart {
       if (SameText(target, "NUL")) {
         Delete(source);
       } else {
+        if (platform::FileExists(target)) MakeWritable(target);
         if (platform::FileExists(target) && !platform::DeleteFile(target)) {
           Failure("cannot delete " + target);
           continue;
