@@ -243,6 +243,7 @@ class TCustomInstall : public TFileContainer {
   // Success report, clean-up, record removed, shutdown, files run.
   void FinishGoodInstall();
   void RefuseNothingInstalled();
+  void WithdrawEarlierResumption();
   void SetResult(RunResult r) { result_ = r; }
   void SetRunning(bool v) { running_ = v; }
   void SetAborted(bool v) { aborted_ = v; }

@@ -20,6 +20,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
+#include "platform/win/process.h"
 #include "platform/win/shutdown.h"
 #include "registry/cmp_TWnmrRegistry.h"
 #include "registry/routines_Registry.h"
@@ -37,6 +38,9 @@ namespace {
 constexpr char kRunOnceName[] = "WenmoorUnfinished";
 // The record's value that keeps the run's destination for the resumption.
 constexpr char kResumeDestination[] = "DestinationDir";
+// The record's value that names the resumption it registered, so that a
+// later run of the same record can take it back.
+constexpr char kResumeCommand[] = "ResumeCommand";
 constexpr char kRunOnceKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 // The objects of fixed kinds, by registered type, in the order they are
@@ -88,6 +92,16 @@ bool RunOnceHolds(const std::string& command) {
   return false;
 }
 
+// Deletes the files of a directory the loading program made, then the
+// directory once it is empty; what is in use stays.
+void DeleteFilesAndDirectory(const std::string& directory) {
+  for (const platform::FindData& entry : platform::FindFiles(directory + "\\*.*")) {
+    if (entry.name == "." || entry.name == "..") continue;
+    platform::DeleteFile(directory + "\\" + entry.name);
+  }
+  platform::RemoveDirectory(directory);
+}
+
 }  // namespace
 
 void TCustomInstall::Process() {
@@ -108,6 +122,7 @@ void TCustomInstall::Process() {
     if (HasSwitch(kSwitchNewRun)) ClearUnfinished();
     CurrentRecordKey() = FindInstallRecord(true);
     ClearUnfinished();
+    WithdrawEarlierResumption();
     // A self-extracting distribution holds files.1 inside setup.exe.
     if (HasSwitch(kSwitchSelfExtractor))
       SharedArchive().SetOffset(ReadSelfExtractInfo(GetArchivePath()).files1_start);
@@ -258,6 +273,38 @@ std::string TCustomInstall::RunOnceCommand() {
   return command;
 }
 
+// A run of this record that ended waiting for a restart left a resumption
+// in RunOnce. This run does the whole installation again (the unfinished
+// list was just cleared), so the resumption of the earlier one would only
+// fail at the restart or put its older files back: it goes, with the
+// temporary copy of the program it would have started.
+void TCustomInstall::WithdrawEarlierResumption() {
+  std::string earlier;
+  ReadRegistryString(hkLocalMachine, CurrentRecordKey(), kResumeCommand, earlier, "");
+  if (earlier.empty()) return;
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    try {
+      TwnmrRegistry registry;
+      registry.SetRootKey(root);
+      if (!registry.OpenKey(kRunOnceKey, false)) continue;
+      for (const std::string& name : registry.ValueNames()) {
+        if (CompareText(name.substr(0, sizeof kRunOnceName - 1), kRunOnceName) != 0) continue;
+        if (registry.GetDataType(name) == rdString && registry.ReadString(name) == earlier) registry.DeleteValue(name);
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  const std::vector<std::string> argv = platform::CommandLineToArgv(earlier);
+  const std::string program = argv.empty() ? "" : argv.front();
+  const std::string directory = ExtractFileDir(program);
+  if (!program.empty() && CompareText(program, TApplication::Instance().ExeName()) != 0 &&
+      CompareText(ExtractFileName(directory).substr(0, 3), "wns") == 0)
+    DeleteFilesAndDirectory(directory);
+  TwnmrRegistry record;
+  record.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (record.OpenKey(CurrentRecordKey(), false)) record.DeleteValue(kResumeCommand);
+}
+
 void TCustomInstall::RegisterRunOnce() {
   // The resumption starts from the script as it was loaded: what the user
   // chose on the pages and what the product's handlers set is gone then.
@@ -265,6 +312,7 @@ void TCustomInstall::RegisterRunOnce() {
   if (!CurrentRecordKey().empty())
     WriteRegistryString(hkLocalMachine, CurrentRecordKey(), kResumeDestination, GetDestinationDir());
   const std::string command = RunOnceCommand();
+  if (!CurrentRecordKey().empty()) WriteRegistryString(hkLocalMachine, CurrentRecordKey(), kResumeCommand, command);
   if (RunOnceHolds(command)) return;
   if (!AddRunOnce(kRunOnceName, command, true))
     throw IEInstall("Cannot register the install to be run on reboot in the RunOnce key in the registry");
@@ -296,11 +344,7 @@ void TCustomInstall::CleanupSetupFiles() {
 
   const std::string program = TApplication::Instance().ExeName();
   const std::string directory = ProgramDirectory();
-  for (const platform::FindData& entry : platform::FindFiles(directory + "\\*.*")) {
-    if (entry.name == "." || entry.name == "..") continue;
-    platform::DeleteFile(directory + "\\" + entry.name);  // the running program itself stays
-  }
-  platform::RemoveDirectory(directory);
+  DeleteFilesAndDirectory(directory);  // the running program itself stays
 
   // What is still in use goes once this program has ended: a batch file,
   // started hidden when the engine is destroyed.

@@ -137,6 +137,8 @@ class TCustomInstallFile : public TFileRelated {
   // file replaced at the restart (kind 0), else the ActiveX registration,
   // which during a run goes on DeferredRegistrations() when it fails.
   virtual void AfterInstalled();
+  // Takes back a replacement of this file that an earlier run queued.
+  void WithdrawOlderReplacement();
   // Registers the installed file by the kind of its FileName: a program
   // (".EXE") with "/REGSERVER", a type library (".TLB"), else a server
   // library through its DllRegisterServer. Raises IECustomInstallFile (or

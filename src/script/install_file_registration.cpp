@@ -13,6 +13,7 @@
 #include "platform/win/files.h"
 #include "platform/win/ini_file.h"
 #include "platform/win/library.h"
+#include "platform/win/pending_renames.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
 #include "platform/win/type_library.h"
@@ -142,6 +143,15 @@ std::string TCustomInstallFile::FinalDestinationPath() {
 
 // --- after installing ------------------------------------------------------------
 
+// An earlier installation that found this file in use queued its own copy
+// to replace it at the restart. This installation has now decided what the
+// file is: the older copy must not come back over it at the restart.
+void TCustomInstallFile::WithdrawOlderReplacement() {
+  const std::string path = FinalDestinationPath();
+  for (const platform::PendingRename& r : platform::WithdrawPendingRenames(platform::CurrentRegistry(), path))
+    platform::DeleteFile(r.source);
+}
+
 void TCustomInstallFile::AfterInstalled() {
   if (register_as_help_) {
     const std::string final_name = ExtractFileName(FinalDestinationPath());
@@ -150,6 +160,7 @@ void TCustomInstallFile::AfterInstalled() {
   if (update_dll_counter_ && !IncrementSharedDLLCount())
     throw IECustomInstallFile("Cannot update the DLL count for the following file :%s:", file_name_);
   TCustomInstall* install = CurrentInstall();
+  if (!replaced_at_restart_) WithdrawOlderReplacement();
   if (replaced_at_restart_) {
     // The file under its real name exists only after the restart; it is
     // registered then (ResumeAfterReboot).

@@ -145,5 +145,36 @@ TEST_F(QuarrySetupTest, TheResumedRunWorksInTheDestinationThatWasChosen) {
   EXPECT_EQ(UserValue(HKEY_LOCAL_MACHINE, "\\Software\\OAK\\Install\\Install0", "Size"), std::nullopt);
 }
 
+// Setup run twice while a restart is pending: the second run supersedes the
+// first, so one resumption is queued (the first one's temporary copy of the
+// program goes), and the restart finishes the installation without errors.
+TEST_F(QuarrySetupTest, ARunBeforeThePendingRestartSupersedesTheEarlierOne) {
+  ASSERT_EQ(Run(Program(), "-b", "builder").status, 0);
+  ASSERT_EQ(Run(fs::path(WENMOOR_BIN_DIR) / "quarry-demo-prefix", "", "user").status, 0);
+  ASSERT_EQ(Run(dir_ / "out" / "setup.exe", "", "user").status, 0);
+  const fs::path readme = DriveC() / "Program Files" / "Quarry" / "readme.txt";
+  auto held = wenmoor::testing::RunCommand("sleep 600 3<'" + readme.string() + "' >/dev/null 2>&1 & echo $!");
+  auto first = Run(dir_ / "out" / "setup.exe", "", "user");
+  auto second = Run(dir_ / "out" / "setup.exe", "", "user");
+  wenmoor::testing::RunCommand("kill " + held.output);
+  ASSERT_EQ(first.status, 3) << first.output;
+  ASSERT_EQ(second.status, 3) << second.output;
+
+  const auto queued =
+      Run(fs::path(WENMOOR_BIN_DIR) / "wenmoor", "reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce'", "user");
+  size_t resumptions = 0;
+  for (size_t at = 0; (at = queued.output.find("WenmoorUnfinished", at)) != std::string::npos; ++at) ++resumptions;
+  EXPECT_EQ(resumptions, 1u) << queued.output;
+  size_t copies = 0;
+  for (const auto& entry : fs::directory_iterator(DriveC() / "windows" / "temp"))
+    if (entry.path().filename().string().rfind("wns", 0) == 0) ++copies;
+  EXPECT_EQ(copies, 1u);
+
+  auto restarted = Run(fs::path(WENMOOR_BIN_DIR) / "wenmoor", "restart", "user");
+  EXPECT_EQ(restarted.status, 0) << restarted.output;
+  EXPECT_EQ(restarted.output.find("rror"), std::string::npos) << restarted.output;
+  EXPECT_EQ(ReadHostFile(readme), ReadHostFile(fs::path(WENMOOR_SOURCE_DIR) / "examples/quarry/payload/readme.txt"));
+}
+
 }  // namespace
 }  // namespace quarry

@@ -363,6 +363,37 @@ TEST_F(RunTest, ResumptionFailsWhileAQueuedReplacementWasNotMade) {
   EXPECT_EQ(Records(), std::vector<std::string>{"Install0"});
 }
 
+// A run that finds a file in use queues its replacement and a resumption.
+// When a later run installs the file before any restart, the restart must
+// neither put the earlier copy back over it nor resume the earlier run.
+TEST_F(RunTest, ALaterRunTakesBackWhatAnEarlierOneQueuedForTheRestart) {
+  PutFileInUse();
+  {
+    Scene s;
+    s.Build({"-sC:\\dist"});
+    s.Run();
+    ASSERT_EQ(s.install->Result(), RunResult::RestartPending);
+  }
+  ASSERT_EQ(platform::ReadPendingRenames(platform::CurrentRegistry()).size(), 1u);
+  ASSERT_EQ(RunOnceValues().size(), 1u);
+  // The file is free now, and the installation is run again.
+  ASSERT_TRUE(platform::SetFileAttributes(std::string(kTarget) + "\\a.txt", platform::FILE_ATTRIBUTE_NORMAL));
+  platform::ClearRestartPending();
+  CurrentRecordKey().clear();
+  TApplication::Instance().ClearTerminated();
+  {
+    Scene again;
+    again.Build({"-sC:\\dist"});
+    again.Run();
+    EXPECT_EQ(again.install->Result(), RunResult::Completed);
+  }
+  EXPECT_TRUE(platform::ReadPendingRenames(platform::CurrentRegistry()).empty());
+  EXPECT_FALSE(platform::FileExists(std::string(kTarget) + "\\a.1"));
+  EXPECT_TRUE(RunOnceValues().empty());
+  EXPECT_EQ(test::ReadWindowsFile(std::string(kTarget) + "\\a.txt"), "new a");
+  EXPECT_TRUE(Records().empty());
+}
+
 TEST_F(RunTest, ResumptionRefusesAnInvalidEntryAndKeepsTheRecord) {
   {
     Scene s;

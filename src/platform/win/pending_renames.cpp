@@ -1,6 +1,9 @@
 // PendingFileRenameOperations, read and written byte for byte.
 #include "platform/win/pending_renames.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/win/reg_text.h"
 
 namespace wenmoor::platform {
@@ -95,6 +98,23 @@ void AddPendingRename(RegistryStore& registry, const PendingRename& rename) {
 
 void ClearPendingRenames(RegistryStore& registry) {
   registry.DeleteValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue);
+}
+
+std::vector<PendingRename> WithdrawPendingRenames(RegistryStore& registry, std::string_view target) {
+  std::vector<PendingRename> renames = ReadPendingRenames(registry);
+  const std::string fold = FoldName(target);
+  const auto aimed = [&](const PendingRename& r) { return !r.target.empty() && FoldName(r.target) == fold; };
+  std::vector<PendingRename> withdrawn;
+  std::copy_if(renames.begin(), renames.end(), std::back_inserter(withdrawn), aimed);
+  if (withdrawn.empty()) return withdrawn;
+  renames.erase(std::remove_if(renames.begin(), renames.end(), aimed), renames.end());
+  if (renames.empty()) {
+    ClearPendingRenames(registry);
+  } else {
+    registry.SetValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue,
+                      RegValue::Binary(EncodeMultiSz(FormatPendingRenames(renames)), REG_MULTI_SZ));
+  }
+  return withdrawn;
 }
 
 }  // namespace wenmoor::platform

@@ -46,5 +46,8 @@ std::vector<PendingRename> ReadPendingRenames(RegistryStore& registry);
 void AddPendingRename(RegistryStore& registry, const PendingRename& rename);
 // Removes the value (after the restart has carried the operations out).
 void ClearPendingRenames(RegistryStore& registry);
+// Takes the operations that would replace `target` (compared without regard
+// to case) out of the list and returns them; the others stay as stored.
+std::vector<PendingRename> WithdrawPendingRenames(RegistryStore& registry, std::string_view target);
 
 }  // namespace wenmoor::platform
