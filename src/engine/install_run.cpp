@@ -72,11 +72,12 @@ TDateTime Now() {
   return platform::UnixTimeToDateTime(t);
 }
 
-// Whether a RunOnce key already holds `command` under a name of the resume
-// entry: a run that was interrupted after registering and is now repeated
-// must not leave two resumptions behind. The per-user key too, where
-// earlier versions registered on the NT family.
-bool RunOnceHolds(const std::string& command) {
+// Visits the resume entries (values named after kRunOnceName) that hold
+// `command`, in both RunOnce keys (the per-user one is where earlier
+// versions registered on the NT family), with the key open; `visit` says
+// whether to go on.
+template <class Visit>
+void ForEachResumption(const std::string& command, Visit visit) {
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     try {
       TwnmrRegistry registry;
@@ -84,12 +85,21 @@ bool RunOnceHolds(const std::string& command) {
       if (!registry.OpenKey(kRunOnceKey, false)) continue;
       for (const std::string& name : registry.ValueNames()) {
         if (CompareText(name.substr(0, sizeof kRunOnceName - 1), kRunOnceName) != 0) continue;
-        if (registry.GetDataType(name) == rdString && registry.ReadString(name) == command) return true;
+        if (registry.GetDataType(name) == rdString && registry.ReadString(name) == command &&
+            !visit(registry, name))
+          return;
       }
     } catch (const std::exception&) {
     }
   }
-  return false;
+}
+
+// Whether `command` is registered already: a run that was interrupted after
+// registering and is now repeated must not leave two resumptions behind.
+bool RunOnceHolds(const std::string& command) {
+  bool held = false;
+  ForEachResumption(command, [&](TwnmrRegistry&, const std::string&) { return !(held = true); });
+  return held;
 }
 
 // Deletes the files of a directory the loading program made, then the
@@ -282,18 +292,10 @@ void TCustomInstall::WithdrawEarlierResumption() {
   std::string earlier;
   ReadRegistryString(hkLocalMachine, CurrentRecordKey(), kResumeCommand, earlier, "");
   if (earlier.empty()) return;
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    try {
-      TwnmrRegistry registry;
-      registry.SetRootKey(root);
-      if (!registry.OpenKey(kRunOnceKey, false)) continue;
-      for (const std::string& name : registry.ValueNames()) {
-        if (CompareText(name.substr(0, sizeof kRunOnceName - 1), kRunOnceName) != 0) continue;
-        if (registry.GetDataType(name) == rdString && registry.ReadString(name) == earlier) registry.DeleteValue(name);
-      }
-    } catch (const std::exception&) {
-    }
-  }
+  ForEachResumption(earlier, [](TwnmrRegistry& registry, const std::string& name) {
+    registry.DeleteValue(name);
+    return true;
+  });
   const std::vector<std::string> argv = platform::CommandLineToArgv(earlier);
   const std::string program = argv.empty() ? "" : argv.front();
   const std::string directory = ExtractFileDir(program);
