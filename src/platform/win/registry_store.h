@@ -53,8 +53,15 @@
 //   only once some store moves the counter, or by a store opened afterwards.
 // - Destroying or syncing a store folds the hives it has read and any other
 //   hive whose journal is not empty; a hive it never used is not loaded.
-// - Wine itself reads only the hive files: a prefix is complete for Wine
-//   once the last store on it has been destroyed or synced.
+// - Wine itself reads only the hive files, and only when its server starts:
+//   a prefix is complete for a Wine started later once the last store on it
+//   has been destroyed or synced. While a wineserver serves the prefix (it
+//   keeps the registry in memory and writes it back over the hive files),
+//   every change is made through Wine's reg.exe too, before it is
+//   journalled (wine_server.h; the details are at ReachWine in the source).
+// - Value changes in the journal replay only where the value is as the
+//   writer saw it (reg_journal.h): a journal left by a killed program never
+//   undoes a later change that Wine wrote into the hive file meanwhile.
 // - Symbolic-link keys ("#link") are kept and written back, but not followed.
 #pragma once
 
