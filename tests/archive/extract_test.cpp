@@ -302,7 +302,7 @@ TEST_F(ExtractTest, MembersExtractedOneByOneReadTheArchiveTheNameLeadsToNow) {
   // an earlier read of the file held is not used again).
   DamageInPlace(*c, 0);
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/one.txt"}); }),
-            "error: the compressed data of src/one.txt in " + Win("a.arc") + " is damaged");
+            "error: the compressed data of " + Win("src/one.txt") + " in " + Win("a.arc") + " is damaged");
   // Gone: the disk is missing, whatever the file kept open still holds.
   std::filesystem::remove(Host("a.arc"));
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/three.txt"}); }), "Could not open the correct disk file 1");
@@ -318,7 +318,7 @@ TEST_F(ExtractTest, MembersInflatedAheadAreNotUsedOnceTheArchiveChanged) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   DamageInPlace(*c, 1);
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/two.txt"}); }),
-            "error: the compressed data of src/two.txt in " + Win("a.arc") + " is damaged");
+            "error: the compressed data of " + Win("src/two.txt") + " in " + Win("a.arc") + " is damaged");
   EXPECT_FALSE(Exists("out/two.txt"));
 }
 
@@ -327,7 +327,7 @@ TEST_F(ExtractTest, DamagedMembersFailAndKeepTheExistingFile) {
   const Bytes existing{9, 9, 9};
   const std::string size_message =
       "The decompressed file's size does not match with the actual size of the file.  The file is " + Win("a.txt");
-  const std::string damaged = "error: the compressed data of a.txt in " + Win("a.arc") + " is damaged";
+  const std::string damaged = "error: the compressed data of " + Win("a.txt") + " in " + Win("a.arc") + " is damaged";
   const struct {
     const char* what;
     std::function<void(ExtractTest&)> damage;

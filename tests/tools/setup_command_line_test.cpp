@@ -128,7 +128,10 @@ TEST_F(SetupCommandLineTest, AFailureNamesItsCauseOnStandardErrorWithALogFile) {
   ASSERT_NE(at, std::string::npos) << r.output;
   const std::string cause = r.output.substr(at + message.size(), r.output.find('\n', at) - at - message.size());
   EXPECT_GT(cause.size(), 3u) << r.output;  // the operating system's reason
-  EXPECT_NE(ReadHostFile(media_ / "log.txt").find(message + cause), std::string::npos);
+  // The transcript has the box too (its texts quoted there).
+  const std::string log = ReadHostFile(media_ / "log.txt");
+  EXPECT_NE(log.find("=== message"), std::string::npos) << log;
+  EXPECT_NE(log.find("Data\\\\a.txt: " + cause), std::string::npos) << log;
 }
 
 }  // namespace

@@ -124,12 +124,6 @@ class Progress {
   std::string last_what_;
 };
 
-// The component's texts, with a word more where they say little.
-std::string Describe(const Exception& e) {
-  if (e.Message() == "error") return "error: the compressed data is damaged";
-  return e.Message();
-}
-
 ComponentPtr<TWnmrCompress> OpenArchive(const Args& args, size_t file_arg = 0) {
   if (args.positional.size() <= file_arg) throw UsageError("no archive named");
   auto c = CreateUnowned<TWnmrCompress>();
@@ -191,7 +185,7 @@ int RunTest(const Args& args) {
       progress.Clear();
       ++damaged;
       std::printf("    testing: %-60s DAMAGED\n", name.c_str());
-      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), Describe(e).c_str());
+      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), e.what());
     }
   }
   if (damaged == 0) {
@@ -271,7 +265,7 @@ int RunExtract(const Args& args) {
     } catch (const Exception& e) {
       progress.Clear();
       ++failures;
-      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), Describe(e).c_str());
+      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), e.what());
     }
   }
   return failures == 0 ? 0 : 1;
