@@ -32,8 +32,8 @@ step "A user's machine with Delphi 4"
 WINEPREFIX=$work/machine "$bin/quarry-demo-prefix" || fail "could not prepare the machine"
 wenmoor reg query 'HKCU\Software\Borland\Delphi\4.0\Library' /v 'Search Path'
 
-step "Installing silently: setup.exe with the headless operator"
-WINEPREFIX=$work/machine WENMOOR_UI=headless WENMOOR_TRANSCRIPT=$work/transcript.txt "$work/dist/setup.exe"
+step "Installing silently: setup.exe /S /LOG=transcript.txt"
+(cd "$work" && WINEPREFIX=$work/machine "$work/dist/setup.exe" /S /LOG=transcript.txt)
 status=$?
 echo "setup.exe ended with exit status $status (0: completed)"
 echo "-- the pages shown and the buttons pressed (full transcript: $work/transcript.txt):"
@@ -61,8 +61,8 @@ step "The installation log (instlog.txt)"
 log=$(find "$work/machine/drive_c" -iname instlog.txt | head -1)
 [ -n "$log" ] && { echo "($log)"; cat "$log"; } || echo "no log was written"
 
-step "Uninstalling with the uninstaller the installation placed"
-WINEPREFIX=$work/machine "$dest/Uninstall/uninstall.exe" 'Quarry Database Engine'
+step "Uninstalling silently with the uninstaller the installation placed (/S)"
+WINEPREFIX=$work/machine "$dest/Uninstall/uninstall.exe" 'Quarry Database Engine' /S
 echo "uninstall.exe ended with exit status $?"
 if [ -d "$dest" ]; then echo "left in C:\\Program Files\\Quarry:"; find "$dest"; else echo "C:\\Program Files\\Quarry is gone"; fi
 wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine' >/dev/null 2>&1 \

@@ -81,7 +81,7 @@ void ArchiveCompressor::OpenArchive(bool append) {
     archive_ = std::make_unique<TFileStream>(c_.compressed_file_,
                                              append ? fmOpenReadWrite | fmShareDenyWrite : fmCreate | fmShareDenyWrite);
   } catch (const Exception&) {
-    throw EWnmrCompress(archive_msg::kCannotCreate, c_.compressed_file_);
+    ThrowCannotCreate(c_.compressed_file_);
   }
 }
 

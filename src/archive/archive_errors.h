@@ -9,6 +9,8 @@
 // spelling); code raises them by these names so that each is written once.
 #pragma once
 
+#include <string>
+
 #include "platform/rtl/exceptions.h"
 
 namespace wenmoor {
@@ -53,5 +55,11 @@ inline constexpr char kPathTooLong[] =
 // Appending to a disk file of a spanned archive would overwrite its data.
 inline constexpr char kCannotAddToSpanned[] = "Cannot add files to the spanned archive %s";
 }  // namespace archive_msg
+
+// A file of the archive's work that cannot be made or opened: the message
+// above, then the cause (`cause`, else the operating system's reason for
+// the call that just failed).
+[[noreturn]] void ThrowCannotCreate(const std::string& path, std::string cause = {});
+[[noreturn]] void ThrowCannotOpenFile(const std::string& path, std::string cause = {});
 
 }  // namespace wenmoor

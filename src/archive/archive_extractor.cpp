@@ -63,6 +63,24 @@ class CountingStream : public TStream {
   int64_t size_ = 0;
 };
 
+// The messages of the archive are kept as they are; the cause follows them.
+// zlib says only "error" of damaged data: which member of which archive.
+[[noreturn]] void ThrowDamaged(const TFileHeaderRec& rec, const std::string& archive) {
+  throw EWnmrCompress("%s: the compressed data of %s in %s is damaged", archive_msg::kZlib, rec.FileName, archive);
+}
+
+// Runs `inflate`, naming the member and the archive when zlib finds the
+// data damaged.
+template <class F>
+auto NamingDamage(const TFileHeaderRec& rec, const std::string& archive, F&& inflate) {
+  try {
+    return std::forward<F>(inflate)();
+  } catch (const EWnmrCompress& e) {
+    if (e.Message() == archive_msg::kZlib) ThrowDamaged(rec, archive);
+    throw;
+  }
+}
+
 }  // namespace
 
 ArchiveExtractor::ArchiveExtractor(TWnmrCompress& owner) : c_(owner) {}
@@ -121,18 +139,18 @@ void ArchiveExtractor::Test(int index) {
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;
   if (start < 0) throw EWnmrCompress(archive_msg::kHeadersCorrupt);
   in_pos_ = start;
-  const bool ended = Inflate(rec, out);
+  const bool ended = NamingDamage(rec, c_.compressed_file_, [&] { return Inflate(rec, out); });
   c_.stats_.FileDone = true;
   c_.FireStatus();
   if (out.Size() != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
-  if (!ended) throw EWnmrCompress(archive_msg::kZlib);
+  if (!ended) ThrowDamaged(rec, c_.compressed_file_);
 }
 
 std::string ArchiveExtractor::Target() {
   c_.dest_file_name_ = FileNamePart(c_.dest_file_name_);
   std::string target = TWnmrCompress::JoinPath(c_.extract_directory_, c_.dest_file_name_);
   const std::string trimmed = Trim(c_.dest_file_name_);
-  if (trimmed.empty() || trimmed == "." || trimmed == "..") throw EWnmrCompress(archive_msg::kCannotCreate, target);
+  if (trimmed.empty() || trimmed == "." || trimmed == "..") ThrowCannotCreate(target, "the member has no file name");
   return target;
 }
 
@@ -188,28 +206,29 @@ void ArchiveExtractor::ExtractLine(const std::string& line) {
     // A read-only target refuses to be replaced, as it refuses to be created.
     const uint32_t attributes = platform::GetFileAttributes(target);
     if (attributes != platform::INVALID_FILE_ATTRIBUTES && (attributes & platform::FILE_ATTRIBUTE_READONLY))
-      throw EWnmrCompress(archive_msg::kCannotCreate, target);
+      ThrowCannotCreate(target, "the file is read-only");
     std::optional<std::string> temp_name =
         platform::GetTempFileName(dir.empty() ? platform::GetTempPath() : dir, "wmx", 0);
-    if (!temp_name) throw EWnmrCompress(archive_msg::kCannotCreate, target);
+    if (!temp_name) ThrowCannotCreate(target);
     write_to = *temp_name;
   }
   TempFile temp(write_to);
 
   int64_t size = 0;
-  const bool ended = InflateInto(index, rec, temp.Path(), target, size);
+  const bool ended =
+      NamingDamage(rec, c_.compressed_file_, [&] { return InflateInto(index, rec, temp.Path(), target, size); });
   c_.stats_.FileDone = true;
   c_.FireStatus();
   if (size != rec.FileSize) throw EWnmrCompress(archive_msg::kSizeMismatch, rec.FileName);
-  if (!ended) throw EWnmrCompress(archive_msg::kZlib);
+  if (!ended) ThrowDamaged(rec, c_.compressed_file_);
   if (CarriesDate(rec) &&
       (!IsPlausibleDate(rec.FileDate) || !(dated_ || platform::SetFileDate(temp.Path(), rec.FileDate))))
     throw EWnmrCompress(archive_msg::kCannotSetDate);
   // The archive keeps no permissions: a program among the members must run.
   if (platform::IsHostProgramMagic(head_, head_size_) && !platform::MarkExecutable(temp.Path()))
-    throw EWnmrCompress(archive_msg::kCannotCreate, target);
+    ThrowCannotCreate(target);
   if (replacing && !platform::MoveFileEx(temp.Path(), target, platform::MOVEFILE_REPLACE_EXISTING))
-    throw EWnmrCompress(archive_msg::kCannotCreate, target);
+    ThrowCannotCreate(target);
   temp.Release();
   c_.OnAfterExtracting(&c_, c_.stats_);
   c_.dest_file_name_.clear();
@@ -221,7 +240,7 @@ bool ArchiveExtractor::InflateInto(int index, const TFileHeaderRec& rec, const s
   try {
     out = c_.CreateOutput(temp);
   } catch (const Exception&) {
-    throw EWnmrCompress(archive_msg::kCannotCreate, target);
+    ThrowCannotCreate(target);
   }
   c_.dest_file_ = out.get();
   const int64_t start = int64_t{c_.offset_} + rec.FirstBytePos;

@@ -25,7 +25,7 @@ std::unique_ptr<TStream> ArchiveSplitter::Create(const std::string& path) {
   try {
     return c_.CreateOutput(path);
   } catch (const Exception&) {
-    throw EWnmrCompress(archive_msg::kCannotCreate, path);
+    ThrowCannotCreate(path);
   }
 }
 

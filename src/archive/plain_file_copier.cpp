@@ -58,7 +58,7 @@ void PlainFileCopier::Copy(const std::string& source, const std::string& dest) {
   try {
     in = std::make_unique<TFileStream>(source, fmOpenRead | fmShareDenyNone);
   } catch (const Exception&) {
-    throw EWnmrCompress(archive_msg::kCannotOpenFile, source);
+    ThrowCannotOpenFile(source);
   }
   const TDateTime date = FileDosDate(source).value_or(0);
   const int64_t size = in->Size();
@@ -72,7 +72,7 @@ void PlainFileCopier::Copy(const std::string& source, const std::string& dest) {
   try {
     out = c_.CreateOutput(dest);
   } catch (const Exception&) {
-    throw EWnmrCompress(archive_msg::kCannotCreate, dest);
+    ThrowCannotCreate(dest);
   }
 
   std::vector<uint8_t> block(kBlock);

@@ -96,7 +96,8 @@ TEST_F(CopyTest, AbortLeavesAPartialCopyAndNoException) {
 
 TEST_F(CopyTest, FailuresPassOnUnchanged) {
   auto c = NewCompress();
-  EXPECT_EQ(MessageOf([&] { c->CopyFile(Win("missing"), Win("dst")); }), "Cannot open the file " + Win("missing"));
+  EXPECT_EQ(MessageOf([&] { c->CopyFile(Win("missing"), Win("dst")); }),
+            "Cannot open the file " + Win("missing") + ": The system cannot find the path specified.");
   EXPECT_FALSE(c->Abort());
   Put("src", test::BinaryData(30000));
   auto small = NewCompress<test::SmallDiskCompress>();

@@ -301,7 +301,8 @@ TEST_F(ExtractTest, MembersExtractedOneByOneReadTheArchiveTheNameLeadsToNow) {
   // Damaged in place after one's data was read: the damage is seen (what
   // an earlier read of the file held is not used again).
   DamageInPlace(*c, 0);
-  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/one.txt"}); }), "error");
+  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/one.txt"}); }),
+            "error: the compressed data of " + Win("src/one.txt") + " in " + Win("a.arc") + " is damaged");
   // Gone: the disk is missing, whatever the file kept open still holds.
   std::filesystem::remove(Host("a.arc"));
   EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/three.txt"}); }), "Could not open the correct disk file 1");
@@ -316,7 +317,8 @@ TEST_F(ExtractTest, MembersInflatedAheadAreNotUsedOnceTheArchiveChanged) {
   // Time for two to be inflated ahead, then damage to it in place.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   DamageInPlace(*c, 1);
-  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/two.txt"}); }), "error");
+  EXPECT_EQ(MessageOf([&] { Extract(*c, {"src/two.txt"}); }),
+            "error: the compressed data of " + Win("src/two.txt") + " in " + Win("a.arc") + " is damaged");
   EXPECT_FALSE(Exists("out/two.txt"));
 }
 
@@ -325,6 +327,7 @@ TEST_F(ExtractTest, DamagedMembersFailAndKeepTheExistingFile) {
   const Bytes existing{9, 9, 9};
   const std::string size_message =
       "The decompressed file's size does not match with the actual size of the file.  The file is " + Win("a.txt");
+  const std::string damaged = "error: the compressed data of " + Win("a.txt") + " in " + Win("a.arc") + " is damaged";
   const struct {
     const char* what;
     std::function<void(ExtractTest&)> damage;
@@ -340,16 +343,16 @@ TEST_F(ExtractTest, DamagedMembersFailAndKeepTheExistingFile) {
          a[5 + 176 + 50] ^= 0x55;
          test::WriteHostFile(t.Host("a.arc"), a);
        },
-       "error"},
+       damaged},
       {"broken checksum",
        [](ExtractTest& t) {
          Bytes a = t.Get("a.arc");
          a[a.size() - 1] ^= 1;
          test::WriteHostFile(t.Host("a.arc"), a);
        },
-       "error"},
+       damaged},
       {"checksum missing", [](ExtractTest& t) { t.PatchInt(0, 20, static_cast<int32_t>(t.Get("a.arc").size()) - 5); },
-       "error"},
+       damaged},
       {"data before the file", [](ExtractTest& t) { t.PatchInt(0, 136, -1000); },
        "Could not read the file headers for the compressed file. The Archive file could possible be corrupt"},
       {"data behind the file", [](ExtractTest& t) { t.PatchInt(0, 136, 0x7FFFFF00); }, size_message},

@@ -267,6 +267,30 @@ TEST_F(SetupProgramTest, CancelInTheWizardEndsAbortedWithoutRecord) {
   EXPECT_FALSE(machine.KeyExists("\\SOFTWARE\\OAK\\Install"));
 }
 
+// Without a display, a person at a terminal answers: each form is shown
+// there with its controls and buttons, an answer that does not fit is
+// refused (all of it, up to its press) and asked again, a caption presses
+// its button. (The terminal is
+// a pseudo-terminal of `script`; what is typed is there from the start.)
+TEST_F(SetupProgramTest, AtATerminalThePersonAnswersEachForm) {
+  const std::string source = PrepareDemo(kDialogs);
+  const testing::CommandResult o =
+      testing::RunAtTerminal(testing::ShellQuote((dir_ / "wenmoor-setup").string()) + " " + source,
+                             "set NoSuchEdit = x\nCancel\ncancel\n\n\n\n",
+                             "WINEPREFIX=" + testing::ShellQuote((dir_ / "prefix").string()));
+  EXPECT_EQ(o.status, 2) << o.output;  // aborted by the person
+  EXPECT_NE(o.output.find("=== form \"Software license agreement\""), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("button CancelBtn: [Cancel]"), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("That cannot be done: the form \"Software license agreement\" shows no control named "
+                          "NoSuchEdit"),
+            std::string::npos)
+      << o.output;
+  EXPECT_NE(o.output.find("-> press CancelBtn [Cancel] (terminal:3)"), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("=== form \"Setup incomplete\""), std::string::npos) << o.output;
+  Machine machine(dir_ / "prefix");
+  EXPECT_FALSE(fs::exists(machine.Host("C:\\Program Files\\Demo\\a.txt")));
+}
+
 // A file in use and "No" on the reboot page: no restart is asked for, but
 // the program still ends as waiting for one (3), registered to resume.
 TEST_F(SetupProgramTest, NoOnTheRebootPageStillEndsWaitingForTheRestart) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "platform/ui/headless/headless_backend.h"
 #include "dialogs/dlgcmp_TCopyFileDlg.h"
 #include "dialogs/ordlg_CopyFile.h"
 #include "engine/cmp_TInstall.h"
@@ -280,7 +281,9 @@ TEST_P(WebDistributionTest, CopyProgressWindowFollowsTheDownload) {
   // Leaves the application as the next test expects it, however this one ends.
   struct Restore {
     std::function<void()> hook;
+    std::unique_ptr<UiBackend> backend;
     ~Restore() {
+      TApplication::Instance().SetBackend(std::move(backend));
       SetProcessMessagesHook(hook);
       TApplication::Instance().SetMainForm(nullptr);
       TApplication::Instance().ClearTerminated();
@@ -291,7 +294,7 @@ TEST_P(WebDistributionTest, CopyProgressWindowFollowsTheDownload) {
     const Seen now{form->CopyingFile()->Caption(), form->FileProgress()->Position(),
                    form->TotalProgress()->Position(), form->TransferBitmap()->Visible()};
     if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
-  })};
+  }), app.SetBackend(std::make_unique<HeadlessBackend>(std::nullopt, nullptr))};  // a silent run, as asked for
   {
     ComponentPtr<TForm> form = CreateUnowned<TForm>();
     app.SetMainForm(form.get());

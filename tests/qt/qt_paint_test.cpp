@@ -165,16 +165,20 @@ TEST_F(QtScreenshotTest, FormsArePhotographedWhenShownAndWhenTheirPageChanges) {
   EXPECT_TRUE(std::filesystem::exists(backend_->Screenshots()[2]));
 }
 
-TEST(QtBackendChoice, WithoutADisplayTheQtChoiceFallsBackToHeadless) {
+// Qt asked for and unable to start is an error, not a silent run; Qt chosen
+// for a display that does not answer gives way (with a notice) to what a
+// run without a display gets: here, with no terminal, nobody to ask.
+TEST(QtBackendChoice, AQtThatCannotStartIsNeverSilent) {
   struct Case {
     std::map<std::string, std::string> env;
-    std::string expected;
-    std::string notice_mentions;
+    std::string expected;  // empty: EBackendUnavailable
+    std::string mentions;  // in the notice or the error
   };
   const std::vector<Case> cases = {
-      {{{"WENMOOR_UI", "qt"}}, "headless", "no display"},
-      {{{"WENMOOR_UI", "qt"}, {"DISPLAY", ":97"}}, "headless", "DISPLAY=:97"},
-      {{{"WENMOOR_UI", "qt"}, {"QT_QPA_PLATFORM", "nosuchplatform"}}, "headless", "nosuchplatform"},
+      {{{"WENMOOR_UI", "qt"}}, "", "no display"},
+      {{{"WENMOOR_UI", "qt"}, {"DISPLAY", ":97"}}, "", "DISPLAY=:97"},
+      {{{"DISPLAY", ":97"}}, "none", "DISPLAY=:97"},
+      {{{"WENMOOR_UI", "qt"}, {"QT_QPA_PLATFORM", "nosuchplatform"}}, "", "nosuchplatform"},
       {{{"QT_QPA_PLATFORM", "offscreen"}}, "qt", ""},
       {{{"WENMOOR_UI", "qt"}, {"QT_QPA_PLATFORM", "offscreen"}}, "qt", ""},
   };
@@ -184,14 +188,20 @@ TEST(QtBackendChoice, WithoutADisplayTheQtChoiceFallsBackToHeadless) {
       if (it == c.env.end()) return std::nullopt;
       return it->second;
     };
-    std::string notice;
-    std::unique_ptr<UiBackend> backend = ChooseBackend(env, [&](const std::string& line) { notice += line; });
-    ASSERT_NE(backend, nullptr);
-    EXPECT_EQ(backend->Name(), c.expected) << notice;
-    if (c.notice_mentions.empty()) {
-      EXPECT_EQ(notice, "");
+    std::string said;
+    try {
+      std::unique_ptr<UiBackend> backend =
+          ChooseBackend(env, [&](const std::string& line) { said += line; }, /*person_at_terminal=*/false);
+      ASSERT_NE(backend, nullptr);
+      EXPECT_EQ(backend->Name(), c.expected) << said;
+    } catch (const EBackendUnavailable& e) {
+      EXPECT_EQ(c.expected, "") << e.what();
+      said = e.what();
+    }
+    if (c.mentions.empty()) {
+      EXPECT_EQ(said, "");
     } else {
-      EXPECT_NE(notice.find(c.notice_mentions), std::string::npos) << notice;
+      EXPECT_NE(said.find(c.mentions), std::string::npos) << said;
     }
   }
 }

@@ -97,7 +97,7 @@ TEST_F(CmdRegTest, AddQueryDelete) {
   EXPECT_EQ(Reg({"delete", key, "/v", "Ver", "/f"}).status, 0);
   Result gone = Reg({"query", key, "/v", "Ver"});
   EXPECT_EQ(gone.status, 1);
-  EXPECT_EQ(gone.err, "ERROR: The system was unable to find the specified registry key or value.\n");
+  EXPECT_EQ(gone.err, "wenmoor reg: ERROR: The system was unable to find the specified registry key or value.\n");
   EXPECT_EQ(Reg({"delete", key, "/f"}).status, 0);
   EXPECT_EQ(Reg({"query", key}).status, 1);
 }
@@ -107,22 +107,23 @@ TEST_F(CmdRegTest, FailuresGiveOneLineAndStatusOne) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"add", "HKXX\\Software"}, "ERROR: Invalid key name.\n"},
+      {{"add", "HKXX\\Software"}, "wenmoor reg: ERROR: Invalid key name.\n"},
       {{"add", "HKLM\\Software\\X", "/v", "D", "/t", "REG_DWORD", "/d", "12z"},
-       "ERROR: Invalid data for REG_DWORD: \"12z\".\n"},
+       "wenmoor reg: ERROR: Invalid data for REG_DWORD: \"12z\".\n"},
       {{"add", "HKLM\\Software\\X", "/v", "B", "/t", "REG_BINARY", "/d", "abc"},
-       "ERROR: Invalid data for REG_BINARY: an odd number of hex digits.\n"},
+       "wenmoor reg: ERROR: Invalid data for REG_BINARY: an odd number of hex digits.\n"},
       {{"add", "HKLM\\Software\\X", "/v", "T", "/t", "REG_FOO"},
-       "ERROR: Invalid type \"REG_FOO\"; use REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD or REG_BINARY.\n"},
-      {{"query"}, "ERROR: Invalid syntax. Type \"wenmoor reg\" for usage.\n"},
-      {{"query", "HKLM\\Software", "/v", "a", "/ve"}, "ERROR: Invalid syntax. Type \"wenmoor reg\" for usage.\n"},
-      {{"frobnicate"}, "ERROR: Invalid syntax. Unknown operation \"frobnicate\".\n"},
-      {{"import", "/nonexistent/file.reg"}, "ERROR: Error opening the file /nonexistent/file.reg.\n"},
+       "wenmoor reg: ERROR: Invalid type \"REG_FOO\"; use REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD or REG_BINARY.\n"},
+      {{"query"}, "wenmoor reg: ERROR: Invalid syntax. Type \"wenmoor reg /?\" for usage.\n"},
+      {{"query", "HKLM\\Software", "/v", "a", "/ve"}, "wenmoor reg: ERROR: Invalid syntax. Type \"wenmoor reg /?\" for usage.\n"},
+      {{"frobnicate"}, "wenmoor reg: ERROR: Invalid syntax. Unknown operation \"frobnicate\".\n"},
+      {{}, "wenmoor reg: ERROR: Invalid syntax. Type \"wenmoor reg /?\" for usage.\n"},
+      {{"import", "/nonexistent/file.reg"}, "wenmoor reg: ERROR: Error opening the file /nonexistent/file.reg.\n"},
   };
   for (const auto& c : cases) {
     Result r = Reg(c.args);
-    EXPECT_EQ(r.status, 1) << c.args[0];
-    EXPECT_EQ(r.err, c.err) << c.args[0];
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, c.err);
   }
 }
 
@@ -140,7 +141,7 @@ TEST_F(CmdRegTest, ExportThenImport) {
   std::ofstream(dir_ / "bad.reg") << "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"v\"=bogus\n";
   Result bad = Reg({"import", (dir_ / "bad.reg").string()});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "ERROR: " + (dir_ / "bad.reg").string() + ":3: unknown value type\n");
+  EXPECT_EQ(bad.err, "wenmoor reg: ERROR: " + (dir_ / "bad.reg").string() + ":3: unknown value type\n");
   EXPECT_EQ(Reg({"query", "HKCU\\Software\\New"}).status, 1);
 }
 

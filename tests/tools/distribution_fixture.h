@@ -168,8 +168,17 @@ class DistributionFixture : public ::testing::Test {
   // Runs `program` with `args` on this machine, headless, with `env`
   // (assignments) before it.
   Outcome Run(const fs::path& prog, const std::string& args, const std::string& env = "") const {
-    const std::string command = "cd '" + dir_.string() + "' && env WINEPREFIX='" + prefix().string() +
-                                "' WENMOOR_UI=headless TZ=UTC " + env + " '" + prog.string() + "' " + args + " 2>&1";
+    return RunAsUser(prog, args, "WENMOOR_UI=headless " + env);
+  }
+  // Runs `program` as a user starts it: in `cwd` (default: the test's
+  // directory), without a display, with `env` and with no terminal (standard
+  // input /dev/null, the output into a pipe).
+  Outcome RunAsUser(const fs::path& prog, const std::string& args, const std::string& env = "",
+                    const fs::path& cwd = {}) const {
+    const std::string command = "cd '" + (cwd.empty() ? dir_ : cwd).string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY "
+                                "-u QT_QPA_PLATFORM -u WENMOOR_UI -u WENMOOR_ANSWERS -u WENMOOR_TRANSCRIPT WINEPREFIX='" +
+                                prefix().string() + "' TZ=UTC " + env + " '" + prog.string() + "' " + args +
+                                " 2>&1 </dev/null";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buf{};

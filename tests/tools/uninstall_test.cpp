@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "common/run_command.h"
 #include "distribution_fixture.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_stream.h"
@@ -136,6 +137,64 @@ TEST_F(UninstallTest, FollowsTheRecordsSharedCountsAndStandardFolders) {
     platform::Machine::TestScope scope(prefix());
     EXPECT_TRUE(platform::ReadPendingRenames(platform::CurrentRegistry()).empty());
   }
+}
+
+}  // namespace
+}  // namespace wenmoor::test
+
+namespace wenmoor::test {
+namespace {
+
+// The uninstaller asks before it removes anything: on a terminal the
+// person answers, without one (and without /S) it stops; /S removes
+// without asking. It lists what it removed.
+TEST_F(UninstallTest, AsksBeforeItRemovesAndListsWhatItRemoved) {
+  ASSERT_EQ(Build().status, 0);
+  ASSERT_EQ(Run(build_dir() / "setup.exe", "").status, 0);
+  const fs::path installed = product_dir() / "Uninstall" / "uninstall.exe";
+  fs::permissions(installed, fs::perms::owner_all);
+  const std::string program = testing::ShellQuote(installed.string()) + " Smoke Product";
+  const std::string machine = "WINEPREFIX=" + testing::ShellQuote(prefix().string());
+  auto still_installed = [&] {
+    return fs::exists(product_dir() / "Data" / "a.txt") && KeyExists(HKEY_LOCAL_MACHINE, kEntry);
+  };
+
+  const Outcome help = RunAsUser(installed, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("usage: uninstall.exe [/S] PRODUCT NAME\n", 0), 0u) << help.output;
+  const Outcome bad = RunAsUser(installed, "-x Smoke Product");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("uninstall: unknown switch \"-x\""), std::string::npos) << bad.output;
+
+  const Outcome nobody = RunAsUser(installed, "Smoke Product");
+  EXPECT_EQ(nobody.status, 1) << nobody.output;
+  EXPECT_NE(nobody.output.find("no display and no terminal"), std::string::npos) << nobody.output;
+  EXPECT_TRUE(still_installed());
+
+  const testing::CommandResult no = testing::RunAtTerminal(program, "No\n", machine);
+  EXPECT_EQ(no.status, 2) << no.output;
+  EXPECT_NE(no.output.find("Are you sure you want to completely remove \\\"Smoke Product\\\""), std::string::npos)
+      << no.output;
+  EXPECT_NE(no.output.find("Nothing was removed."), std::string::npos) << no.output;
+  EXPECT_TRUE(still_installed());
+
+  const testing::CommandResult yes = testing::RunAtTerminal(program, "Yes\n", machine);
+  EXPECT_EQ(yes.status, 0) << yes.output;
+  EXPECT_NE(yes.output.find("removed C:\\Program Files\\Smoke\\Data\\a.txt"), std::string::npos) << yes.output;
+  EXPECT_NE(yes.output.find("removed registry value HKEY_LOCAL_MACHINE\\Software\\Example Company\\Smoke\\Ver"),
+            std::string::npos)
+      << yes.output;
+  EXPECT_NE(yes.output.find("removed directory C:\\Program Files\\Smoke\\Data"), std::string::npos) << yes.output;
+  EXPECT_FALSE(fs::exists(product_dir()));
+
+  // Silent, with the switch appended to the entry's command as is usual.
+  ASSERT_EQ(Run(build_dir() / "setup.exe", "").status, 0);
+  fs::permissions(installed, fs::perms::owner_all);
+  const Outcome silent = RunAsUser(installed, "Smoke Product /S");
+  EXPECT_EQ(silent.status, 0) << silent.output;
+  EXPECT_NE(silent.output.find("removed C:\\Program Files\\Smoke\\Data\\b.bin"), std::string::npos)
+      << silent.output;
+  EXPECT_FALSE(fs::exists(product_dir()));
 }
 
 }  // namespace

@@ -336,18 +336,34 @@ TEST_F(HeadlessTest, ErrorsOfHandlersReachTheApplicationWithoutStoppingTheOperat
   EXPECT_EQ(handled_, (std::vector<std::string>{"'x' is not a valid integer value"}));
 }
 
-TEST(BackendChoiceTest, TheEnvironmentChoosesWithAFallbackToHeadless) {
+// Nothing becomes silent by itself: without a display the person at the
+// terminal is asked; without one either, nobody is (and the run stops at
+// its first question); the silent operator only when asked for.
+TEST(BackendChoiceTest, SilenceOnlyWhenAskedFor) {
+  const std::string answers = ::testing::TempDir() + "/choice_answers.txt";
+  std::ofstream(answers) << "[form \"x\"]\npress OK\n";
+  RegisterBackend("broken-for-test", [](const EnvLookup&) -> std::unique_ptr<UiBackend> {
+    throw EBackendUnavailable("no display");
+  });
   struct Row {
     std::map<std::string, std::string> env;
-    const char* notice_part;  // "" when no notice is expected
+    bool terminal;
+    const char* backend;  // the backend chosen, or null for an error
+    const char* error_part;
   };
   const Row rows[] = {
-      {{}, ""},
-      {{{"WENMOOR_UI", "headless"}}, ""},
-      {{{"WENMOOR_UI", " HEADLESS "}}, ""},
-      {{{"DISPLAY", ":0"}}, ""},  // no Qt in this program: headless without a word
-      {{{"WENMOOR_UI", "qt"}, {"DISPLAY", ":0"}}, "WENMOOR_UI=qt names no user interface"},
-      {{{"WENMOOR_UI", "curses"}}, "WENMOOR_UI=curses names no user interface"},
+      {{}, true, "console", ""},
+      {{}, false, "none", ""},
+      {{{"DISPLAY", ":0"}}, true, "console", ""},  // no Qt in this program: the terminal asks
+      {{{"DISPLAY", ":0"}}, false, "none", ""},
+      {{{"WENMOOR_ANSWERS", answers}}, false, "headless", ""},
+      {{{"WENMOOR_UI", "headless"}}, true, "headless", ""},
+      {{{"WENMOOR_UI", " HEADLESS "}}, false, "headless", ""},
+      {{{"WENMOOR_UI", "console"}}, false, "console", ""},
+      {{{"WENMOOR_UI", "none"}}, true, "none", ""},
+      {{{"WENMOOR_UI", "qt"}, {"DISPLAY", ":0"}}, true, nullptr, "WENMOOR_UI=qt names no user interface"},
+      {{{"WENMOOR_UI", "headles"}}, false, nullptr, "WENMOOR_UI=headles names no user interface"},
+      {{{"WENMOOR_UI", "broken-for-test"}}, false, nullptr, "cannot start: no display"},
   };
   for (const Row& r : rows) {
     EnvLookup env = [&](const char* name) -> std::optional<std::string> {
@@ -356,30 +372,18 @@ TEST(BackendChoiceTest, TheEnvironmentChoosesWithAFallbackToHeadless) {
       return it->second;
     };
     std::vector<std::string> notices;
-    auto backend = ChooseBackend(env, [&](const std::string& line) { notices.push_back(line); });
-    ASSERT_NE(backend, nullptr);
-    EXPECT_EQ(backend->Name(), "headless");
-    if (*r.notice_part) {
-      ASSERT_EQ(notices.size(), 1u);
-      EXPECT_NE(notices[0].find(r.notice_part), std::string::npos) << notices[0];
-    } else {
-      EXPECT_TRUE(notices.empty()) << notices[0];
+    const std::string what = (r.env.empty() ? std::string("(empty)") : r.env.begin()->second) +
+                             (r.terminal ? " at a terminal" : " without a terminal");
+    try {
+      auto backend = ChooseBackend(env, [&](const std::string& line) { notices.push_back(line); }, r.terminal);
+      ASSERT_NE(r.backend, nullptr) << what << " chose " << backend->Name();
+      EXPECT_EQ(backend->Name(), r.backend) << what;
+    } catch (const EBackendUnavailable& e) {
+      ASSERT_EQ(r.backend, nullptr) << what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(r.error_part), std::string::npos) << e.what();
     }
+    EXPECT_TRUE(notices.empty()) << what << ": " << notices[0];
   }
-}
-
-TEST(BackendChoiceTest, ABackendThatCannotStartFallsBackWithANotice) {
-  RegisterBackend("broken-for-test", [](const EnvLookup&) -> std::unique_ptr<UiBackend> {
-    throw EBackendUnavailable("no display");
-  });
-  std::vector<std::string> notices;
-  auto backend = ChooseBackend([](const char* name) -> std::optional<std::string> {
-    if (std::string(name) == "WENMOOR_UI") return "broken-for-test";
-    return std::nullopt;
-  }, [&](const std::string& line) { notices.push_back(line); });
-  EXPECT_EQ(backend->Name(), "headless");
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(notices[0].find("no display"), std::string::npos) << notices[0];
 }
 
 TEST(BackendChoiceTest, ABadAnswerFileIsAnErrorNotAFallback) {

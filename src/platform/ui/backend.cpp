@@ -5,6 +5,7 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
+#include "platform/win/console.h"
 
 namespace wenmoor {
 namespace {
@@ -16,6 +17,8 @@ std::map<std::string, BackendFactory, std::less<>>& Registry() {
 
 constexpr const char* kHeadless = "headless";
 constexpr const char* kQt = "qt";
+constexpr const char* kConsole = "console";
+constexpr const char* kNobody = "none";
 
 std::string KnownNames() {
   std::string names;
@@ -38,12 +41,14 @@ void RegisterBackend(std::string name, BackendFactory factory) { Registry()[std:
 bool IsBackendRegistered(std::string_view name) { return Registry().count(name) > 0; }
 
 std::vector<std::string> RegisteredBackends() {
+  detail::RegisterBuiltInBackends();
   std::vector<std::string> names;
   for (const auto& [name, factory] : Registry()) names.push_back(name);
   return names;
 }
 
 std::unique_ptr<UiBackend> CreateBackend(std::string_view name, const EnvLookup& env) {
+  detail::RegisterBuiltInBackends();
   auto it = Registry().find(name);
   if (it == Registry().end())
     throw EBackendUnavailable("There is no user interface named \"%s\" (known: %s)", name, KnownNames());
@@ -61,34 +66,38 @@ bool DisplayAvailable(const EnvLookup& env) {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || (platform && *platform == "offscreen");
 }
 
-std::unique_ptr<UiBackend> ChooseBackend(const EnvLookup& env, const std::function<void(const std::string&)>& notice) {
+std::unique_ptr<UiBackend> ChooseBackend(const EnvLookup& env, const std::function<void(const std::string&)>& notice,
+                                         std::optional<bool> person_at_terminal) {
+  detail::RegisterBuiltInBackends();
   std::string wanted = Trim(env("WENMOOR_UI").value_or(""));
-  auto say = [&](const std::string& line) {
-    if (notice) notice(line);
-  };
-  if (wanted.empty()) {
-    if (DisplayAvailable(env) && IsBackendRegistered(kQt)) {
-      try {
-        return CreateBackend(kQt, env);
-      } catch (const std::exception& e) {
-        say(Format("wenmoor: the Qt user interface cannot start (%s); running headless", e.what()));
-      }
+  if (!wanted.empty()) {
+    // What was asked for, or nothing: falling back to another backend could
+    // turn a run meant to be watched into a silent one.
+    const std::string name = LowerCase(wanted);
+    if (!IsBackendRegistered(name))
+      throw EBackendUnavailable("WENMOOR_UI=%s names no user interface of this program (known: %s)", wanted,
+                                KnownNames());
+    try {
+      return CreateBackend(name, env);
+    } catch (const EUiBackendError&) {
+      throw;  // the backend's own complaint (a bad answer file) says it all
+    } catch (const std::exception& e) {
+      throw EBackendUnavailable("The user interface \"%s\" (WENMOOR_UI) cannot start: %s", name, e.what());
     }
+  }
+  if (DisplayAvailable(env) && IsBackendRegistered(kQt)) {
+    try {
+      return CreateBackend(kQt, env);
+    } catch (const std::exception& e) {
+      if (notice) notice(Format("wenmoor: the Qt user interface cannot start (%s)", e.what()));
+    }
+  }
+  // An answer file is a request for the silent operator.
+  if (std::optional<std::string> answers = env("WENMOOR_ANSWERS"); answers && !answers->empty())
     return CreateBackend(kHeadless, env);
-  }
-  std::string name = LowerCase(wanted);
-  if (name == kHeadless) return CreateBackend(kHeadless, env);
-  if (!IsBackendRegistered(name)) {
-    say(Format("wenmoor: WENMOOR_UI=%s names no user interface of this program (known: %s); running headless",
-               wanted, KnownNames()));
-    return CreateBackend(kHeadless, env);
-  }
-  try {
-    return CreateBackend(name, env);
-  } catch (const std::exception& e) {
-    say(Format("wenmoor: the user interface \"%s\" cannot start (%s); running headless", name, e.what()));
-  }
-  return CreateBackend(kHeadless, env);
+  if (person_at_terminal.value_or(platform::PersonAtTerminal()) && IsBackendRegistered(kConsole))
+    return CreateBackend(kConsole, env);
+  return CreateBackend(kNobody, env);
 }
 
 TSize TextExtent(const TFont& font, std::string_view text, int wrap_width) {

@@ -185,19 +185,26 @@ std::unique_ptr<UiBackend> CreateBackend(std::string_view name, const EnvLookup&
 // WAYLAND_DISPLAY set and not empty, or QT_QPA_PLATFORM=offscreen.
 bool DisplayAvailable(const EnvLookup& env);
 
-// The backend for this run. WENMOOR_UI names one ("qt", "headless", or
-// another registered name); unset or empty: qt when a display is available
-// and the qt backend is linked in, else headless. A named backend that is
-// unknown or cannot start falls back to headless with one line to `notice`
-// (standard error by default). Errors of the headless backend itself (a
-// bad answer file) pass on.
+// The backend for this run. WENMOOR_UI names one ("qt", "console",
+// "headless", "none", or another registered name); a name that is unknown,
+// or a backend that cannot start, raises EBackendUnavailable. Unset or
+// empty: qt when a display is available and the qt backend is linked in
+// (a Qt that cannot start is one line to `notice`); else headless when
+// WENMOOR_ANSWERS names an answer file; else the console operator when a
+// person is at the terminal (`person_at_terminal`, by default asked of the
+// platform); else "none", which stops the run at the first thing it would
+// show or ask. Nothing falls back to the silent operator by itself.
 std::unique_ptr<UiBackend> ChooseBackend(const EnvLookup& env,
-                                         const std::function<void(const std::string&)>& notice = {});
+                                         const std::function<void(const std::string&)>& notice = {},
+                                         std::optional<bool> person_at_terminal = std::nullopt);
 
 // The extent of `text` in `font` through the application's backend.
 TSize TextExtent(const TFont& font, std::string_view text, int wrap_width = 0);
 
 namespace detail {
+// Registers headless, console and none (platform/ui/headless/).
+void RegisterBuiltInBackends();
+
 struct BackendRegistrar {
   BackendRegistrar(const char* name, BackendFactory factory) { RegisterBackend(name, std::move(factory)); }
 };

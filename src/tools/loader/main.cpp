@@ -7,21 +7,27 @@
 //   <tmp>\<program> -s<directory of setup.exe> [-e<setup.exe's name>] -c [-f]
 //
 // -e when the distribution is one self-extracting file; -f when the user
-// asked for floppies with "*TODISK". The install program removes its
+// asked for floppies with "*TODISK". Its own switches (help, silent, answer
+// file, log, strict: engine/setup_switches.h) reach the install program
+// through the environment. The install program removes its
 // temporary copy at the end of its run (-c); what is left when it ended in
 // another way is removed here, unless a restart is pending (the program is
 // started again from there after the restart). The exit status is the
 // install program's; 1 with one line on standard error when it cannot be
 // started.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "archive/archive_extractor.h"
 #include "archive/cmp_TWnmrCompress.h"
 #include "engine/self_extract_info.h"
+#include "engine/setup_switches.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/console.h"
 #include "platform/win/executable.h"
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
@@ -119,11 +125,32 @@ std::string Unpack(const Setup1Location& setup1, const std::string& dir) {
   return program;
 }
 
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
 int Run(const std::vector<std::string>& args) {
-  const std::string self = platform::Machine::Current().Paths().ToWindows(platform::OwnProgramFile());
+  const SetupSwitches switches = ParseSetupSwitches(args);
+  const std::filesystem::path own = platform::OwnProgramFile();
+  if (switches.help) {
+    std::fputs(SetupSwitchesHelp(own.filename().string()).c_str(), stdout);
+    return 0;
+  }
+  if (switches.version) {
+    std::printf("%s %s\n", own.filename().c_str(), WENMOOR_VERSION);
+    return 0;
+  }
+  // The install program runs in a temporary directory: the user's relative
+  // file names are made absolute here, where they mean what the user meant.
+  for (const auto& [name, value] : SetupEnvironment(switches, std::filesystem::current_path(), Environment))
+    if (!platform::SetEnvironmentVariable(name, value))
+      throw LoaderError("Cannot pass " + name + " on to the install program: " +
+                        platform::FormatMessage(platform::GetLastError()));
+  const std::string self = platform::Machine::Current().Paths().ToWindows(own);
   const std::string dir = ExcludeTrailingBackslash(ExtractFilePath(self));
-  bool to_disk = false;
-  for (const std::string& a : args) to_disk = to_disk || SameText(a, "*TODISK");
+  const bool to_disk = switches.to_disk;
 
   const Setup1Location setup1 = LocateSetup1(self, dir);
   const std::string temp_dir = MakeTempDirectory();
@@ -159,6 +186,9 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   try {
     return wenmoor::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const wenmoor::ESetupSwitch& e) {
+    std::fprintf(stderr, "setup: %s\nTry 'setup --help' for the switches.\n", e.what());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "setup: %s\n", e.what());
     return 1;

@@ -1,6 +1,11 @@
 // uninstall.exe: removes what an installation made, as its records say.
 //
-//   uninstall.exe <product name>
+//   uninstall.exe [/S] <product name>
+//   uninstall.exe --help
+//
+// Before it removes anything it asks (a window with a display, the console
+// operator on a terminal); /S (/SILENT, --silent) or WENMOOR_UI=headless
+// removes without asking. It prints what it removed.
 //
 // The product's uninstall entry is
 // HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\<product>; the
@@ -17,7 +22,8 @@
 //
 // Exit status 0 after a removal; 1 with one line on standard error when
 // there is no entry for the product (an uninstalled product, or a second
-// run) or the removal failed.
+// run), nobody could be asked, or the removal failed; 2 when the user
+// answered No.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
 #include "platform/win/files.h"
 #include "platform/win/library.h"
 #include "platform/win/machine.h"
@@ -43,6 +52,12 @@ constexpr const char* kUninstallRoot = "\\Software\\Microsoft\\Windows\\CurrentV
 constexpr const char* kSharedDlls = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 // As many "Files" keys as the installation may spread its list over.
 constexpr int kMaxFileListKeys = 100;
+
+const char* RootKeyName(TRootKeys root) {
+  static constexpr const char* kNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG", "HKEY_CURRENT_USER",
+                                           "HKEY_DYN_DATA",     "HKEY_LOCAL_MACHINE",  "HKEY_USERS"};
+  return kNames[root];
+}
 
 struct Counts {
   int files = 0;
@@ -146,6 +161,7 @@ class Uninstaller {
     directories_.insert(ExcludeTrailingBackslash(ExtractFilePath(path)));
     if (!ReleaseSharedCount(path)) {
       ++counts_.kept_shared;
+      std::printf("kept (shared with other programs) %s\n", path.c_str());
       return;
     }
     if (!platform::FileExists(path)) return;
@@ -155,8 +171,10 @@ class Uninstaller {
       platform::SetFileAttributes(path, attributes & ~platform::FILE_ATTRIBUTE_READONLY);
     if (platform::DeleteFile(path)) {
       ++counts_.files;
+      std::printf("removed %s\n", path.c_str());
     } else if (platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT)) {
       ++counts_.at_restart;
+      std::printf("removed at the restart: %s\n", path.c_str());
       pending_dirs_.insert(ExcludeTrailingBackslash(ExtractFilePath(path)));
     } else {
       std::fprintf(stderr, "uninstall: cannot remove %s: %s\n", path.c_str(),
@@ -188,11 +206,18 @@ class Uninstaller {
     target.SetRootKey(RootKeyHandleOf(root));
     const std::string absolute = "\\" + ExcludeTrailingBackslash(key[0] == '\\' ? key.substr(1) : key);
     if (!target.OpenKey(absolute, false)) return;
+    const std::string shown = std::string(RootKeyName(root)) + absolute;
     for (const std::string& ident : idents)
-      if (target.ValueExists(ident) && target.DeleteValue(ident)) ++counts_.values;
+      if (target.ValueExists(ident) && target.DeleteValue(ident)) {
+        ++counts_.values;
+        std::printf("removed registry value %s\\%s\n", shown.c_str(), ident.c_str());
+      }
     const bool empty = target.ValueNames().empty() && !target.HasSubKeys();
     target.CloseKey();
-    if (empty && target.DeleteKey(absolute)) ++counts_.keys;
+    if (empty && target.DeleteKey(absolute)) {
+      ++counts_.keys;
+      std::printf("removed registry key %s\n", shown.c_str());
+    }
   }
 
   // The machine's standard folders, which no uninstallation removes even
@@ -248,6 +273,7 @@ class Uninstaller {
       if (standard.count(UpperCase(d)) || !platform::DirectoryExists(d)) continue;
       if (platform::RemoveDirectory(d)) {
         ++counts_.directories;
+        std::printf("removed directory %s\n", d.c_str());
         continue;
       }
       const bool holds_pending = std::any_of(pending_dirs_.begin(), pending_dirs_.end(),
@@ -267,22 +293,76 @@ class Uninstaller {
 }  // namespace
 }  // namespace wenmoor
 
+namespace wenmoor {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: uninstall.exe [/S] PRODUCT NAME\n"
+    "\n"
+    "Removes what the installation of PRODUCT NAME made, as its records say, after asking\n"
+    "(in a window with a display, on the terminal without one), and lists what it removed.\n"
+    "\n"
+    "  /S, /SILENT, --silent   remove without asking\n"
+    "  /?, -h, --help          show this help\n"
+    "\n"
+    "Exit status: 0 removed, 1 not installed or failed, 2 the user answered No.\n";
+
+struct UninstallCommand {
+  bool help = false;
+  bool silent = false;
+  std::string product;
+};
+
+// The uninstall entry names the product after the program, unquoted, so a
+// name with blanks arrives in several arguments; switches may stand before
+// or after it (a silent switch is often appended to the entry's command).
+UninstallCommand ParseCommand(const std::vector<std::string>& args) {
+  UninstallCommand c;
+  for (const std::string& a : args) {
+    const std::string lower = LowerCase(a);
+    if (lower == "/?" || lower == "-h" || lower == "--help" || lower == "/help") c.help = true;
+    else if (lower == "/s" || lower == "/silent" || lower == "--silent" || lower == "-s") c.silent = true;
+    else if (a.size() > 1 && (a[0] == '-' || a[0] == '/'))
+      throw Exception("unknown switch \"%s\"; 'uninstall.exe --help' lists the switches", a);
+    else c.product += (c.product.empty() ? "" : " ") + a;
+  }
+  c.product = Trim(c.product);
+  return c;
+}
+
+bool Confirmed(const std::string& product) {
+  MessageBoxRequest request = MessageDlgRequest(
+      Format("Are you sure you want to completely remove \"%s\" and all of its components?", product),
+      mtConfirmation, {mbYes, mbNo}, mbYes);
+  request.id = "UninstallConfirm";
+  request.caption = "Uninstall " + product;
+  return ShowMessageBox(request) == mrYes;
+}
+
+}  // namespace
+}  // namespace wenmoor
+
 int main(int argc, char** argv) {
   using namespace wenmoor;
-  // The uninstall entry names the product after the program, unquoted, so
-  // a name with blanks arrives in several arguments.
-  std::string product;
-  for (int i = 1; i < argc; ++i) product += (i > 1 ? " " : "") + std::string(argv[i]);
-  product = Trim(product);
   try {
+    const UninstallCommand command = ParseCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.help) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    const std::string& product = command.product;
     if (product.empty()) {
-      std::fprintf(stderr, "usage: uninstall.exe <product name>\n");
+      std::fprintf(stderr, "uninstall: no product named; 'uninstall.exe --help' shows how\n");
       return 1;
     }
     Uninstaller uninstaller(product);
     if (!uninstaller.EntryExists()) {
       std::fprintf(stderr, "uninstall: \"%s\" is not installed: there is nothing to remove\n", product.c_str());
       return 1;
+    }
+    if (!command.silent && !Confirmed(product)) {
+      std::printf("Nothing was removed.\n");
+      return 2;
     }
     const Counts c = uninstaller.Run();
     std::printf("\"%s\" was removed: %d files, %d registry values, %d registry keys, %d directories.\n",

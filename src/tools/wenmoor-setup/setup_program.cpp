@@ -12,6 +12,7 @@
 #include "platform/rtl/form_error.h"
 #include "platform/rtl/form_reader.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/headless/headless_backend.h"
 #include "platform/win/machine.h"
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
@@ -52,6 +53,9 @@ int RunSetupProgram(const std::vector<std::string>& args, const std::string* scr
     const std::filesystem::path exe = platform::OwnProgramFile();
     app.SetExeName(platform::Machine::Current().Paths().ToWindows(exe));
     app.SetParams(args);
+    // The user interface first: a bad WENMOOR_UI or answer file is reported
+    // alone, before the script, not in the middle of its first form.
+    app.Backend();
 
     std::string text;
     std::string file_name;
@@ -95,6 +99,17 @@ int RunSetupProgram(const std::vector<std::string>& args, const std::string* scr
         break;
     }
     int status = ExitStatusOf(install->Result());
+    // A silent run checks its answer file; a pending restart goes on with
+    // it after the restart, so the answers left may still be meant.
+    if (auto* silent = dynamic_cast<HeadlessBackend*>(app.ActiveBackend());
+        silent && install->Result() != RunResult::RestartPending && install->Mode() == StartupMode::Install) {
+      try {
+        silent->FinishRun();
+      } catch (const std::exception& e) {
+        ShowError(e);
+        status = ExitStatusOf(RunResult::Failed);
+      }
+    }
     // The run is over, and with it the lookups that the kept directories
     // answer; the kernel retires the watches while the script is freed,
     // instead of holding up the program's exit.

@@ -38,18 +38,13 @@ namespace wenmoor::tool {
 
 namespace {
 
-struct UsageError {};
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: wenmoor archive list FILE [--offset N]\n"
-               "       wenmoor archive test FILE [--offset N]\n"
-               "       wenmoor archive extract FILE [-d DIR] [-o always|never|version|date|versiondate]\n"
-               "                               [--offset N] [MEMBER...]\n"
-               "       wenmoor archive create FILE [--id N] [--level 0|1|default|max] [--append] FILE-OR-DIR...\n"
-               "       wenmoor archive split FILE --size BYTES[k|M] [-d DIR] [--offset N]\n");
-  return 1;
-}
+constexpr const char* kUsage =
+    "usage: wenmoor archive list FILE [--offset N]\n"
+    "       wenmoor archive test FILE [--offset N]\n"
+    "       wenmoor archive extract FILE [-d DIR] [-o always|never|version|date|versiondate]\n"
+    "                               [--offset N] [MEMBER...]\n"
+    "       wenmoor archive create FILE [--id N] [--level 0|1|default|max] [--append] FILE-OR-DIR...\n"
+    "       wenmoor archive split FILE --size BYTES[k|M] [-d DIR] [--offset N]\n";
 
 // The command line after the verb: positional arguments and options with
 // their values.
@@ -70,12 +65,12 @@ Args Parse(const std::vector<std::string>& argv, const std::vector<std::string>&
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& a = argv[i];
     if (std::find(with_value.begin(), with_value.end(), a) != with_value.end()) {
-      if (i + 1 == argv.size()) throw UsageError{};
+      if (i + 1 == argv.size()) throw UsageError("the option " + a + " needs a value");
       args.options[a] = argv[++i];
     } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
       args.options[a] = "";
     } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-      throw UsageError{};
+      throw UsageError("'" + argv[0] + "' has no option " + a);
     } else if (a != "--") {
       args.positional.push_back(a);
     }
@@ -89,12 +84,13 @@ int64_t ParseNumber(const std::string& text, bool allow_suffix) {
   try {
     value = std::stoll(text, &used);
   } catch (const std::exception&) {
-    throw UsageError{};
+    throw UsageError("'" + text + "' is not a number");
   }
   std::string rest = text.substr(used);
   if (allow_suffix && (rest == "k" || rest == "K")) value *= 1024, rest.clear();
   if (allow_suffix && (rest == "m" || rest == "M")) value *= 1024 * 1024, rest.clear();
-  if (!rest.empty() || value < 0) throw UsageError{};
+  if (!rest.empty() || value < 0)
+    throw UsageError("'" + text + "' is not a " + (allow_suffix ? "size (bytes, or with k or M)" : "number of bytes"));
   return value;
 }
 
@@ -128,14 +124,8 @@ class Progress {
   std::string last_what_;
 };
 
-// The component's texts, with a word more where they say little.
-std::string Describe(const Exception& e) {
-  if (e.Message() == "error") return "error: the compressed data is damaged";
-  return e.Message();
-}
-
 ComponentPtr<TWnmrCompress> OpenArchive(const Args& args, size_t file_arg = 0) {
-  if (args.positional.size() <= file_arg) throw UsageError{};
+  if (args.positional.size() <= file_arg) throw UsageError("no archive named");
   auto c = CreateUnowned<TWnmrCompress>();
   c->SetCompressedFile(WinPath(args.positional[file_arg]));
   if (auto offset = args.Get("--offset")) c->SetOffset(static_cast<int>(ParseNumber(*offset, false)));
@@ -195,7 +185,7 @@ int RunTest(const Args& args) {
       progress.Clear();
       ++damaged;
       std::printf("    testing: %-60s DAMAGED\n", name.c_str());
-      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), Describe(e).c_str());
+      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), e.what());
     }
   }
   if (damaged == 0) {
@@ -211,7 +201,8 @@ TOverwriteType ParseOverwrite(const std::string& rule) {
                                                               {"version", owVersion}, {"date", owDate},
                                                               {"versiondate", owVersionDate}};
   auto it = rules.find(LowerCase(rule));
-  if (it == rules.end()) throw UsageError{};
+  if (it == rules.end())
+    throw UsageError("'" + rule + "' is no overwrite rule (always, never, version, date or versiondate)");
   return it->second;
 }
 
@@ -243,9 +234,11 @@ std::vector<int> SelectMembers(const TFileHeaders& headers, const std::vector<st
 }
 
 int RunExtract(const Args& args) {
+  // The command line is checked whole before the archive is opened.
+  const TOverwriteType overwrite = ParseOverwrite(args.Get("-o").value_or("always"));
   auto c = OpenArchive(args);
   const std::string dir = WinPath(args.Get("-d").value_or("."));
-  c->SetOverwrite(ParseOverwrite(args.Get("-o").value_or("always")));
+  c->SetOverwrite(overwrite);
   int failures = 0;
   const std::vector<int> chosen =
       SelectMembers(c->Headers(), {args.positional.begin() + 1, args.positional.end()}, failures);
@@ -272,7 +265,7 @@ int RunExtract(const Args& args) {
     } catch (const Exception& e) {
       progress.Clear();
       ++failures;
-      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), Describe(e).c_str());
+      std::fprintf(stderr, "wenmoor archive: %s: %s\n", name.c_str(), e.what());
     }
   }
   return failures == 0 ? 0 : 1;
@@ -296,12 +289,13 @@ TCompressionLevel ParseLevel(const std::string& level) {
   static const std::map<std::string, TCompressionLevel> levels = {
       {"0", colNone}, {"1", colFastest}, {"default", colDefault}, {"max", colMax}, {"9", colMax}};
   auto it = levels.find(LowerCase(level));
-  if (it == levels.end()) throw UsageError{};
+  if (it == levels.end()) throw UsageError("'" + level + "' is no compression level (0, 1, default or max)");
   return it->second;
 }
 
 int RunCreate(const Args& args) {
-  if (args.positional.size() < 2) throw UsageError{};
+  if (args.positional.empty()) throw UsageError("no archive named");
+  if (args.positional.size() < 2) throw UsageError("no files to put into the archive");
   auto c = CreateUnowned<TWnmrCompress>();
   c->SetCompressedFile(WinPath(args.positional[0]));
   c->SetCompressionLevel(ParseLevel(args.Get("--level").value_or("max")));
@@ -351,7 +345,9 @@ class DiskSizedCompress : public TWnmrCompress {
 };
 
 int RunSplit(const Args& args) {
-  if (args.positional.size() != 1 || !args.Get("--size")) throw UsageError{};
+  if (args.positional.empty()) throw UsageError("no archive named");
+  if (args.positional.size() > 1) throw UsageError("one archive at a time: '" + args.positional[1] + "' is too many");
+  if (!args.Get("--size")) throw UsageError("the size of a disk (--size) is missing");
   auto c = CreateUnowned<DiskSizedCompress>();
   c->capacity = ParseNumber(*args.Get("--size"), true);
   c->SetCompressedFile(WinPath(args.positional[0]));
@@ -374,25 +370,18 @@ int RunSplit(const Args& args) {
 }
 
 int RunArchive(const std::vector<std::string>& argv) {
-  if (argv.empty()) return Usage();
+  if (argv.empty()) throw UsageError("no action given (list, test, extract, create or split)");
   const std::string& verb = argv[0];
-  try {
-    if (verb == "list") return RunList(Parse(argv, {"--offset"}, {}));
-    if (verb == "test") return RunTest(Parse(argv, {"--offset"}, {}));
-    if (verb == "extract") return RunExtract(Parse(argv, {"-d", "-o", "--offset"}, {}));
-    if (verb == "create") return RunCreate(Parse(argv, {"--id", "--level"}, {"--append"}));
-    if (verb == "split") return RunSplit(Parse(argv, {"--size", "-d", "--offset"}, {}));
-  } catch (const UsageError&) {
-    return Usage();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "wenmoor archive: %s\n", e.what());
-    return 1;
-  }
-  return Usage();
+  if (verb == "list") return RunList(Parse(argv, {"--offset"}, {}));
+  if (verb == "test") return RunTest(Parse(argv, {"--offset"}, {}));
+  if (verb == "extract") return RunExtract(Parse(argv, {"-d", "-o", "--offset"}, {}));
+  if (verb == "create") return RunCreate(Parse(argv, {"--id", "--level"}, {"--append"}));
+  if (verb == "split") return RunSplit(Parse(argv, {"--size", "-d", "--offset"}, {}));
+  throw UsageError("'" + verb + "' is no action of archive (list, test, extract, create or split)");
 }
 
 }  // namespace
 
-WENMOOR_COMMAND("archive", "List, test, extract, create and split archives", RunArchive)
+WENMOOR_COMMAND("archive", "List, test, extract, create and split archives", kUsage, RunArchive)
 
 }  // namespace wenmoor::tool

@@ -40,7 +40,7 @@ struct RegFailure {
 };
 
 [[noreturn]] void Fail(std::string message) { throw RegFailure{std::move(message)}; }
-[[noreturn]] void Syntax() { Fail("ERROR: Invalid syntax. Type \"wenmoor reg\" for usage."); }
+[[noreturn]] void Syntax() { Fail("ERROR: Invalid syntax. Type \"wenmoor reg /?\" for usage."); }
 [[noreturn]] void NotFound() { Fail("ERROR: The system was unable to find the specified registry key or value."); }
 
 std::string Lower(std::string s) {
@@ -319,44 +319,37 @@ int Import(const std::vector<std::string>& args) {
   return 0;
 }
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: wenmoor reg query KEY [/v Name | /ve] [/s]\n"
-               "       wenmoor reg add KEY [/v Name | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_MULTI_SZ|REG_DWORD|REG_BINARY]"
-               " [/s Separator] [/d Data] [/f]\n"
-               "       wenmoor reg delete KEY [/v Name | /ve | /va] [/f]\n"
-               "       wenmoor reg export KEY FILE [/y]\n"
-               "       wenmoor reg import FILE\n"
-               "KEY is ROOT\\Path, ROOT one of HKLM, HKCU, HKCR, HKU, HKCC.\n");
-}
+constexpr const char* kUsage =
+    "usage: wenmoor reg query KEY [/v Name | /ve] [/s]\n"
+    "       wenmoor reg add KEY [/v Name | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_MULTI_SZ|REG_DWORD|REG_BINARY]"
+    " [/s Separator] [/d Data] [/f]\n"
+    "       wenmoor reg delete KEY [/v Name | /ve | /va] [/f]\n"
+    "       wenmoor reg export KEY FILE [/y]\n"
+    "       wenmoor reg import FILE\n"
+    "KEY is ROOT\\Path, ROOT one of HKLM, HKCU, HKCR, HKU, HKCC.\n";
 
 }  // namespace
 
+// The messages keep reg.exe's wording after the program's name, so that a
+// reader (or a script) that knows reg.exe recognises them.
 int RunReg(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    Usage();
-    return 1;
-  }
-  const std::string op = Lower(args[0]);
   try {
+    if (args.empty()) Syntax();
+    const std::string op = Lower(args[0]);
     if (op == "query") return Query(args);
     if (op == "add") return Add(args);
     if (op == "delete") return Delete(args);
     if (op == "export") return Export(args);
     if (op == "import") return Import(args);
-    if (op == "/?" || op == "-h" || op == "--help") {
-      Usage();
-      return 0;
-    }
     Fail("ERROR: Invalid syntax. Unknown operation \"" + args[0] + "\".");
   } catch (const RegFailure& f) {
-    std::fprintf(stderr, "%s\n", f.message.c_str());
+    std::fprintf(stderr, "wenmoor reg: %s\n", f.message.c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ERROR: %s\n", e.what());
+    std::fprintf(stderr, "wenmoor reg: ERROR: %s\n", e.what());
   }
   return 1;
 }
 
-WENMOOR_COMMAND("reg", "Query and edit the emulated registry", RunReg)
+WENMOOR_COMMAND("reg", "Query and edit the emulated registry", kUsage, RunReg)
 
 }  // namespace wenmoor::tool

@@ -155,15 +155,16 @@ class Restart {
 };
 
 int RunRestart(const std::vector<std::string>& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: wenmoor restart\n");
-    return 1;
-  }
+  if (!args.empty()) throw UsageError("restart takes no arguments: '" + args[0] + "'");
   return Restart().Run();
 }
 
 }  // namespace
 
-WENMOOR_COMMAND("restart", "Restart the emulated machine: pending renames, WININIT.INI, RunOnce", RunRestart)
+WENMOOR_COMMAND("restart", "Restart the emulated machine: pending renames, WININIT.INI, RunOnce",
+                "usage: wenmoor restart\n"
+                "Carries out what waits for the restart of the machine: the pending renames, WININIT.INI\n"
+                "(9x family), then the RunOnce commands of HKLM and HKCU.\n",
+                RunRestart)
 
 }  // namespace wenmoor::tool

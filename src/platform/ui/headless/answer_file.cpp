@@ -252,11 +252,11 @@ const AnswerAction* AnswerSection::Press() const {
   return !actions.empty() && actions.back().verb == AnswerAction::Verb::Press ? &actions.back() : nullptr;
 }
 
-AnswerFile AnswerFile::Parse(std::string_view text, const std::string& file_name) {
+AnswerFile AnswerFile::Parse(std::string_view text, const std::string& file_name, int first_line) {
   AnswerFile file;
   file.file_name_ = file_name;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int number = 0;
+  int number = first_line - 1;
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find('\n', at);

@@ -97,7 +97,9 @@ class AnswerFile {
  public:
   AnswerFile() = default;
   // Raises EAnswerFileError at the first fault.
-  static AnswerFile Parse(std::string_view text, const std::string& file_name);
+  // `first_line`: the number of the text's first line (for a text that
+  // continues another, such as what a person types answer by answer).
+  static AnswerFile Parse(std::string_view text, const std::string& file_name, int first_line = 1);
   // Reads and parses a file; an unreadable file is an EAnswerFileError at
   // line 0.
   static AnswerFile Load(const std::string& path);

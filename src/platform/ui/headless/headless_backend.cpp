@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/headless/console_operator.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/text_metrics.h"
 
@@ -15,12 +17,27 @@ HeadlessBackend::HeadlessBackend(std::optional<AnswerFile> answers, std::unique_
       metrics_(metrics),
       operator_(answers_ ? &*answers_ : nullptr, *transcript_) {}
 
+HeadlessBackend::HeadlessBackend(std::unique_ptr<AnswerPrompter> prompter, std::unique_ptr<Transcript> transcript,
+                                 TScreenMetrics metrics)
+    : prompter_(std::move(prompter)),
+      transcript_(std::move(transcript)),
+      metrics_(metrics),
+      operator_(*prompter_, *transcript_) {}
+
 HeadlessBackend::~HeadlessBackend() {
   try {
     operator_.ReportUnused();
   } catch (...) {
     // A transcript that cannot be written any more must not end the program.
   }
+}
+
+void HeadlessBackend::FinishRun() {
+  const std::vector<std::string> unused = operator_.ReportUnused();
+  if (!strict_ || unused.empty()) return;
+  std::string text = "The run is strict and the answer file has answers that were never used:";
+  for (const std::string& line : unused) text += "\n" + line;
+  throw EUiBackendError("%s", text);
 }
 
 std::unique_ptr<HeadlessBackend> HeadlessBackend::FromEnvironment(const EnvLookup& env) {
@@ -30,7 +47,17 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::FromEnvironment(const EnvLooku
   std::unique_ptr<Transcript> transcript;
   if (std::optional<std::string> path = env("WENMOOR_TRANSCRIPT"); path && !path->empty())
     transcript = Transcript::ToFile(*path);
-  return std::make_unique<HeadlessBackend>(std::move(answers), std::move(transcript));
+  auto backend = std::make_unique<HeadlessBackend>(std::move(answers), std::move(transcript));
+  const std::string strict = Trim(env("WENMOOR_STRICT").value_or(""));
+  if (!strict.empty() && strict != "0") backend->SetStrict(true);
+  return backend;
+}
+
+int HeadlessBackend::ShowMessageBox(const MessageBoxRequest& request) {
+  if (request.icon == TMessageIcon::Error && transcript_->ToAFile()) {
+    std::cerr << (request.caption.empty() ? std::string() : request.caption + ": ") << request.text << std::endl;
+  }
+  return operator_.AnswerMessageBox(request);
 }
 
 void HeadlessBackend::ShowForm(TCustomForm& form) {
@@ -47,8 +74,50 @@ TSize HeadlessBackend::MeasureText(const TFont& font, std::string_view text, int
   return size;
 }
 
-WENMOOR_REGISTER_BACKEND(headless, [](const EnvLookup& env) -> std::unique_ptr<UiBackend> {
-  return HeadlessBackend::FromEnvironment(env);
-});
+namespace {
+
+constexpr const char* kHowToRun =
+    "run it on a display, from a terminal (it asks there), or silently with /S "
+    "(or the environment variable WENMOOR_UI=headless)";
+
+[[noreturn]] void NobodyToAsk(const std::string& question) {
+  throw EUiBackendError("There is no display and no terminal to ask \"%s\" on, and no silent run was asked for: %s.",
+                        question, kHowToRun);
+}
+
+}  // namespace
+
+NoOperatorBackend::NoOperatorBackend() : HeadlessBackend(std::nullopt, nullptr) {}
+
+void NoOperatorBackend::ShowForm(TCustomForm& form) {
+  throw EUiBackendError(
+      "There is no display to show \"%s\" on and no terminal to ask on, and no silent run was asked for; "
+      "nothing was changed. To install, %s.",
+      form.Caption().empty() ? form.Name() : form.Caption(), kHowToRun);
+}
+
+void NoOperatorBackend::RunModal(TCustomForm& form) { NobodyToAsk(form.Caption().empty() ? form.Name() : form.Caption()); }
+int NoOperatorBackend::ShowMessageBox(const MessageBoxRequest& r) { NobodyToAsk(r.text); }
+std::optional<std::string> NoOperatorBackend::InputQuery(const InputQueryRequest& r) { NobodyToAsk(r.prompt); }
+std::optional<std::string> NoOperatorBackend::BrowseForFolder(const FolderBrowseRequest& r) { NobodyToAsk(r.caption); }
+
+namespace detail {
+
+// Called by ChooseBackend, so that every program that chooses a backend has
+// these, even one linked with only the objects it uses (the uninstaller).
+void RegisterBuiltInBackends() {
+  if (IsBackendRegistered("headless")) return;
+  RegisterBackend("headless",
+                  [](const EnvLookup& env) -> std::unique_ptr<UiBackend> { return HeadlessBackend::FromEnvironment(env); });
+  RegisterBackend("none", [](const EnvLookup&) -> std::unique_ptr<UiBackend> {
+    return std::make_unique<NoOperatorBackend>();
+  });
+  RegisterBackend("console", [](const EnvLookup&) -> std::unique_ptr<UiBackend> {
+    return std::make_unique<HeadlessBackend>(std::make_unique<ConsolePrompter>(std::cin, std::cout),
+                                             std::make_unique<Transcript>(std::cout));
+  });
+}
+
+}  // namespace detail
 
 }  // namespace wenmoor

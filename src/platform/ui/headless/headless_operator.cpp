@@ -74,12 +74,22 @@ std::string CutToChars(const std::string& text, int n) {
 
 }  // namespace
 
+const AnswerSection* HeadlessOperator::Take(AnswerKind kind, const std::vector<std::string>& keys) {
+  if (prompter_) return prompter_->Ask(kind);
+  return answers_ ? answers_->Take(kind, keys) : nullptr;
+}
+
+std::string HeadlessOperator::SourceName() const {
+  if (prompter_) return prompter_->SourceName();
+  return answers_ ? answers_->FileName() : std::string("answers");
+}
+
 std::string HeadlessOperator::Source(const AnswerAction& action) const {
-  return Format("%s:%d", answers_ ? answers_->FileName() : std::string("answers"), action.line);
+  return Format("%s:%d", SourceName(), action.line);
 }
 
 void HeadlessOperator::Fail(const AnswerAction& action, const std::string& reason) const {
-  throw EAnswerFileError(answers_ ? answers_->FileName() : std::string("answers"), action.line, reason);
+  throw EAnswerFileError(SourceName(), action.line, reason);
 }
 
 void HeadlessOperator::RunModal(TCustomForm& form) {
@@ -102,16 +112,23 @@ void HeadlessOperator::RunModal(TCustomForm& form) {
       throw EUiBackendError("The headless operator gave up on the form \"%s\" after %d steps", FormTitle(form), step);
     transcript_.Form(form, "form");
     before = StateOf(form);
-    const AnswerSection* section = answers_ ? answers_->Take(AnswerKind::Form, FormKeys(form)) : nullptr;
+    const AnswerSection* section = Take(AnswerKind::Form, FormKeys(form));
     answered = section && !section->every;
     TButton* button = nullptr;
     std::string source;
     if (section) {
-      for (const AnswerAction& action : section->actions)
-        if (action.verb != AnswerAction::Verb::Press) AsUserAction([&] { Apply(form, action); });
-      if (const AnswerAction* press = section->Press(); press && !press->press_default) {
-        button = ResolvePress(form, *press);
-        source = Source(*press);
+      try {
+        for (const AnswerAction& action : section->actions)
+          if (action.verb != AnswerAction::Verb::Press) AsUserAction([&] { Apply(form, action); });
+        if (const AnswerAction* press = section->Press(); press && !press->press_default) {
+          button = ResolvePress(form, *press);
+          source = Source(*press);
+        }
+      } catch (const EAnswerFileError& e) {
+        // A person who typed something that does not fit is asked again.
+        if (!prompter_) throw;
+        prompter_->Refused(e.Reason());
+        continue;
       }
     }
     if (!button) {
@@ -196,6 +213,17 @@ TButton* HeadlessOperator::ResolvePress(TCustomForm& form, const AnswerAction& a
 }
 
 int HeadlessOperator::AnswerMessageBox(const MessageBoxRequest& r) {
+  for (;;) {
+    try {
+      return AnswerMessageBoxOnce(r);
+    } catch (const EAnswerFileError& e) {
+      if (!prompter_) throw;
+      prompter_->Refused(e.Reason());
+    }
+  }
+}
+
+int HeadlessOperator::AnswerMessageBoxOnce(const MessageBoxRequest& r) {
   transcript_.MessageBox(r);
   if (r.buttons.empty()) {
     const int result = r.escape_result.value_or(mrOk);
@@ -204,7 +232,7 @@ int HeadlessOperator::AnswerMessageBox(const MessageBoxRequest& r) {
   }
   size_t index = r.default_button < r.buttons.size() ? r.default_button : 0;
   std::string source = "default button";
-  const AnswerSection* s = answers_ ? answers_->Take(AnswerKind::Message, {r.id, r.text, r.caption}) : nullptr;
+  const AnswerSection* s = Take(AnswerKind::Message, {r.id, r.text, r.caption});
   if (const AnswerAction* press = s ? s->Press() : nullptr; press && !press->press_default) {
     std::optional<size_t> found;
     for (size_t i = 0; i < r.buttons.size() && !found; ++i) {
@@ -221,7 +249,7 @@ int HeadlessOperator::AnswerMessageBox(const MessageBoxRequest& r) {
     index = *found;
     source = Source(*press);
   } else if (s) {
-    source = Format("%s:%d, default button", answers_->FileName(), s->line);
+    source = Format("%s:%d, default button", SourceName(), s->line);
   }
   transcript_.Answer("press " + StripAccelerator(r.buttons[index].caption), source);
   return r.buttons[index].result;
@@ -232,8 +260,8 @@ std::optional<std::string> HeadlessOperator::AnswerInput(const InputQueryRequest
   std::string value = r.value;
   bool cancel = false;
   std::string source = "default";
-  if (const AnswerSection* s = answers_ ? answers_->Take(AnswerKind::Input, {r.id, r.caption, r.prompt}) : nullptr) {
-    source = Format("%s:%d", answers_->FileName(), s->line);
+  if (const AnswerSection* s = Take(AnswerKind::Input, {r.id, r.caption, r.prompt})) {
+    source = Format("%s:%d", SourceName(), s->line);
     for (const AnswerAction& a : s->actions) {
       if (a.verb == AnswerAction::Verb::Set) value = a.value;
       else if (a.verb == AnswerAction::Verb::Press) cancel = SameText(a.target, "Cancel");
@@ -258,7 +286,7 @@ std::optional<std::string> HeadlessOperator::AnswerFolder(const FolderBrowseRequ
     FolderBrowseRequest shown = r;
     shown.initial_directory = current;
     transcript_.Folder(shown);
-    const AnswerSection* s = answers_ ? answers_->Take(AnswerKind::Folder, {r.id, r.caption}) : nullptr;
+    const AnswerSection* s = Take(AnswerKind::Folder, {r.id, r.caption});
     if (s && std::find(used.begin(), used.end(), s) != used.end()) s = nullptr;
     if (s) used.push_back(s);
     if (!s && stuck) {
@@ -269,7 +297,7 @@ std::optional<std::string> HeadlessOperator::AnswerFolder(const FolderBrowseRequ
     std::string press = "OK";
     std::string source = "default";
     if (s) {
-      source = Format("%s:%d", answers_->FileName(), s->line);
+      source = Format("%s:%d", SourceName(), s->line);
       for (const AnswerAction& a : s->actions) {
         if (a.verb == AnswerAction::Verb::Set) path = a.value;
         else if (a.verb == AnswerAction::Verb::Press && !a.press_default) press = a.target;
@@ -305,11 +333,16 @@ std::optional<std::string> HeadlessOperator::AnswerFolder(const FolderBrowseRequ
   }
 }
 
-void HeadlessOperator::ReportUnused() {
-  if (!answers_) return;
+std::vector<std::string> HeadlessOperator::ReportUnused() {
+  std::vector<std::string> notes;
+  if (!answers_) return notes;
   for (const AnswerSection* s : answers_->Unused())
-    transcript_.Line(Format("answer file %s:%d: the %s section \"%s\" was never used", answers_->FileName(), s->line,
-                            AnswerKindName(s->kind), s->pattern));
+    notes.push_back(Format("answer file %s:%d: the %s section \"%s\" was never used", answers_->FileName(), s->line,
+                           AnswerKindName(s->kind), s->pattern));
+  if (!reported_unused_)
+    for (const std::string& note : notes) transcript_.Line(note);
+  reported_unused_ = true;
+  return notes;
 }
 
 }  // namespace wenmoor

@@ -43,6 +43,8 @@ class Transcript {
   void Answer(std::string_view what, std::string_view source);
 
   static std::string Quote(std::string_view text);
+  // Whether the transcript goes to a file (not to a stream of the program).
+  bool ToAFile() const { return out_ == &file_; }
 
  private:
   Transcript() = default;
