@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/shipped_language.h"
 #include "dialogs/dialog_language.h"
 #include "dialogs/ordlg_BadInstall.h"
 #include "dialogs/ordlg_ChangeDisk.h"
@@ -78,16 +79,6 @@ TEST_F(QtStandardFormsTest, EachFormIsAWindowWithEveryControlInside) {
   }
 }
 
-// The language texts shipped with the framework.
-std::vector<std::string> ShippedLines(const std::string& file) {
-  std::ifstream in(std::string(WENMOOR_SOURCE_DIR) + "/src/translation/lang/" + file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  TStringList lines;
-  lines.SetText(s.str());
-  return lines.Lines();
-}
-
 // A licence as products write it: long paragraphs, a rule of underscores,
 // an address too long for any line, a table set with tabs, and a form
 // line spaced out with blanks.
@@ -110,9 +101,9 @@ const char kLongLicence[] =
 TEST_F(QtStandardFormsTest, NoTextIsCutOffInAnyLanguage) {
   auto translator = CreateUnowned<TTranslator>();
   ASSERT_EQ(MainTranslator(), translator.get());
-  const std::vector<std::string> english = ShippedLines(translator->Lg<wlEnglish>()->FileName());
+  const std::vector<std::string> english = test::ShippedLines(translator->Lg<wlEnglish>()->FileName());
   for (const std::unique_ptr<TLanguage>& language : translator->Languages())
-    language->Strings()->SetLines(language->LanguageIdent() == wlGerman ? ShippedLines(language->FileName()) : english);
+    language->Strings()->SetLines(language->LanguageIdent() == wlGerman ? test::ShippedLines(language->FileName()) : english);
   for (const std::unique_ptr<TLanguage>& language : translator->Languages()) {
     for (const auto& [name, make] : StandardForms()) {
       const std::string where = name + " in " + language->FileName();

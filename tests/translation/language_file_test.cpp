@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/shipped_language.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/form_error.h"
 #include "platform/rtl/form_reader.h"
@@ -168,22 +169,12 @@ TEST(LanguageLinesTest, ABadLineInAScriptNamesTheFileAndLine) {
   }
 }
 
-// The language texts shipped with the framework.
-std::vector<std::string> ShippedLines(const std::string& file) {
-  std::ifstream in(std::string(WENMOOR_SOURCE_DIR) + "/src/translation/lang/" + file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  TStringList lines;
-  lines.SetText(s.str());
-  return lines.Lines();
-}
-
 TEST(ShippedLanguagesTest, GermanCoversEveryEnglishTextAndTranslatesAWizardPage) {
   auto translator = CreateUnowned<TTranslator>();
   TLanguage& english = *translator->Lg<wlEnglish>();
   TLanguage& german = *translator->Lg<wlGerman>();
-  english.Strings()->SetLines(ShippedLines(english.FileName()));
-  german.Strings()->SetLines(ShippedLines(german.FileName()));
+  english.Strings()->SetLines(test::ShippedLines(english.FileName()));
+  german.Strings()->SetLines(test::ShippedLines(german.FileName()));
   // The texts of the standard dialogs' controls.
   for (int32_t glid : {2, 3, 4, 5, 6, 8, 10, 11, 12, 14, 15, 16, 26, 38, 45, 46, 47, 48, 49, 52, 60, 72, 85, 86, 87, 88})
     EXPECT_NE(english.FindStringByGLID(glid), nullptr) << glid;

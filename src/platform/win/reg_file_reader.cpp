@@ -12,17 +12,8 @@ constexpr std::string_view kVersionLine = "WINE REGISTRY Version 2";
 constexpr uint64_t kTicks1601To1970 = 116444736000000000ULL;
 constexpr uint64_t kTicksPerSecond = 10000000ULL;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpaceOrTab(s.front())) s.remove_prefix(1);
   return s;
 }
 
@@ -32,8 +23,8 @@ bool OnlyBlanks(std::string_view s) { return TrimLeft(s).empty(); }
 bool ReadHex(std::string_view s, size_t& pos, size_t max_digits, uint64_t& value) {
   value = 0;
   size_t digits = 0;
-  while (pos < s.size() && digits < max_digits && HexDigit(s[pos]) >= 0) {
-    value = value * 16 + static_cast<uint64_t>(HexDigit(s[pos++]));
+  while (pos < s.size() && digits < max_digits && HexDigitValue(s[pos]) >= 0) {
+    value = value * 16 + static_cast<uint64_t>(HexDigitValue(s[pos++]));
     ++digits;
   }
   return digits > 0;
@@ -207,7 +198,7 @@ class Reader {
   // Bytes "01,ab,..." possibly continued over lines that end in a backslash.
   void ReadHexBytes(std::string_view line, size_t pos, std::vector<uint8_t>& out) {
     for (;;) {
-      while (pos < line.size() && IsBlank(line[pos])) ++pos;
+      while (pos < line.size() && IsSpaceOrTab(line[pos])) ++pos;
       if (pos >= line.size()) return;
       if (line[pos] == '\\' && OnlyBlanks(line.substr(pos + 1))) {
         if (!NextLine(line)) Fail("continuation line missing at end of file");
@@ -217,7 +208,7 @@ class Reader {
       uint64_t byte = 0;
       if (!ReadHex(line, pos, 2, byte)) Fail("invalid hex data");
       out.push_back(static_cast<uint8_t>(byte));
-      while (pos < line.size() && IsBlank(line[pos])) ++pos;
+      while (pos < line.size() && IsSpaceOrTab(line[pos])) ++pos;
       if (pos < line.size() && line[pos] == ',') {
         ++pos;
       } else if (pos < line.size() && line[pos] != '\\') {

@@ -216,4 +216,11 @@ bool ReadEscaped(std::string_view text, size_t& pos, char terminator, std::u16st
   return false;
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace wenmoor::platform

@@ -23,6 +23,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // before "ab", "a" before "a b" before "ab").
 std::string FoldName(std::string_view utf8);
 
+// The value of a hexadecimal digit; -1 for any other character.
+int HexDigitValue(char c);
+// A space or a tab: what the registry's text formats skip between tokens.
+inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
 // Appends s in Wine's escaped form: backslash and every character of
 // `also_escape` get a backslash; control characters become \n, \t, ... or
 // octal; characters above 127 become \xHHHH. The caller writes the quotes.

@@ -23,18 +23,9 @@ constexpr RootName kRoots[] = {
     {RootKey::CurrentConfig, "HKEY_CURRENT_CONFIG", "HKCC"}, {RootKey::DynData, "HKEY_DYN_DATA", "HKDD"},
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsSpaceOrTab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpaceOrTab(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -138,7 +129,7 @@ class Parser {
     RegeditEntry e{RegeditEntry::Kind::SetValue, key.root, key.path, {}, {}, line_no_};
     size_t pos = 1;
     if (t.front() == '"') e.name = ReadQuoted(t, pos);
-    while (pos < t.size() && IsBlank(t[pos])) ++pos;
+    while (pos < t.size() && IsSpaceOrTab(t[pos])) ++pos;
     if (pos >= t.size() || t[pos] != '=') Fail("'=' expected after the value name");
     std::string_view data = Trim(t.substr(pos + 1));
     if (data == "-") {
@@ -153,8 +144,8 @@ class Parser {
       uint32_t v = 0;
       if (digits.empty() || digits.size() > 8) Fail("invalid dword value");
       for (char c : digits) {
-        if (HexDigit(c) < 0) Fail("invalid dword value");
-        v = v * 16 + static_cast<uint32_t>(HexDigit(c));
+        if (HexDigitValue(c) < 0) Fail("invalid dword value");
+        v = v * 16 + static_cast<uint32_t>(HexDigitValue(c));
       }
       e.value = RegValue::DWord(v);
     } else if (data.substr(0, 3) == "hex") {
@@ -172,8 +163,8 @@ class Parser {
       ++pos;
       uint64_t type = 0;
       size_t digits = 0;
-      while (pos < data.size() && HexDigit(data[pos]) >= 0 && digits < 8) {
-        type = type * 16 + static_cast<uint64_t>(HexDigit(data[pos++]));
+      while (pos < data.size() && HexDigitValue(data[pos]) >= 0 && digits < 8) {
+        type = type * 16 + static_cast<uint64_t>(HexDigitValue(data[pos++]));
         ++digits;
       }
       if (!digits || data.substr(pos, 1) != ")") Fail("invalid hex() value");
@@ -193,8 +184,8 @@ class Parser {
         rest = next;
         continue;
       }
-      if (rest.size() < 2 || HexDigit(rest[0]) < 0 || HexDigit(rest[1]) < 0) Fail("invalid hex data");
-      v.data.push_back(static_cast<uint8_t>(HexDigit(rest[0]) * 16 + HexDigit(rest[1])));
+      if (rest.size() < 2 || HexDigitValue(rest[0]) < 0 || HexDigitValue(rest[1]) < 0) Fail("invalid hex data");
+      v.data.push_back(static_cast<uint8_t>(HexDigitValue(rest[0]) * 16 + HexDigitValue(rest[1])));
       rest = Trim(rest.substr(2));
       if (!rest.empty() && rest.front() == ',') {
         rest.remove_prefix(1);
