@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <span>
 
@@ -607,11 +608,15 @@ bool RegistryStore::SetValues(RootKey root, std::string_view path,
     Target* t = ValueTarget(r);
     if (!t) return p;
     const uint64_t now = FileTimeNow();
+    std::map<std::string, size_t> planned;  // fold of a name -> its latest record
     for (const auto& [name, value] : values) {
       JournalRecord record = ValueChange(*t->hive, JournalRecord::Op::SetValue, now, t->path, name, value);
       // A name given twice replaces what the change itself set first.
-      for (const JournalRecord& earlier : p.records)
-        if (FoldName(earlier.name) == FoldName(name)) record.before = earlier.value;
+      const auto [at, first] = planned.try_emplace(FoldName(name), p.records.size());
+      if (!first) {
+        record.before = p.records[at->second].value;
+        at->second = p.records.size();
+      }
       p.Add(t, std::move(record));
     }
     p.result = true;

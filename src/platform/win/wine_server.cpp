@@ -21,19 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The directories below which Wine may have made the prefix's server
-// directory, in the order they are looked at.
-std::vector<fs::path> ServerRoots(const fs::path& prefix) {
-  std::vector<fs::path> roots;
-  std::ifstream named(prefix / "wineserver");
-  std::string name;
-  if (named && std::getline(named, name) && !name.empty() && name.find('/') == std::string::npos && name != "." &&
-      name != "..") {
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) roots.push_back(fs::path(tmp) / name);
-    roots.push_back(fs::path("/tmp") / name);
-  }
-  roots.push_back(fs::path("/tmp") / (".wine-" + std::to_string(::getuid())));
-  return roots;
+// The name of the private temporary directory that Debian's Wine writes
+// into "<prefix>/wineserver" ("wine-AbC123"); empty when there is none.
+// Read with plain system calls: the store asks at every change.
+std::string PrivateDirectoryName(const fs::path& prefix) {
+  const int fd = ::open((prefix / "wineserver").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buf[256];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  if (n <= 0) return {};
+  std::string name(buf, static_cast<size_t>(n));
+  name.erase(name.find_last_not_of("\r\n \t") + 1);
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
+  return name;
 }
 
 // The pid holding a write lock on `lock`, if anyone does.
@@ -91,15 +92,22 @@ class ExchangeFile {
 WineServer::WineServer(fs::path prefix) : prefix_(std::move(prefix)) {}
 
 std::optional<pid_t> WineServer::Running() const {
-  struct stat st {};
-  if (::stat(prefix_.c_str(), &st) != 0) return std::nullopt;
-  char dir[64];
-  std::snprintf(dir, sizeof dir, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  for (const fs::path& root : ServerRoots(prefix_)) {
-    if (std::optional<pid_t> pid = LockHolder(root / dir / "lock")) return pid;
+  if (server_dir_.empty()) {
+    // The prefix's identity does not change while it exists: worked out once.
+    struct stat st {};
+    if (::stat(prefix_.c_str(), &st) != 0) return std::nullopt;
+    char dir[64];
+    std::snprintf(dir, sizeof dir, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    server_dir_ = dir;
+    default_root_ = fs::path("/tmp") / (".wine-" + std::to_string(::getuid()));
   }
-  return std::nullopt;
+  if (const std::string name = PrivateDirectoryName(prefix_); !name.empty()) {
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
+      if (std::optional<pid_t> pid = LockHolder(fs::path(tmp) / name / server_dir_ / "lock")) return pid;
+    if (std::optional<pid_t> pid = LockHolder(fs::path("/tmp") / name / server_dir_ / "lock")) return pid;
+  }
+  return LockHolder(default_root_ / server_dir_ / "lock");
 }
 
 std::string WineServer::WineProgram() {

@@ -39,7 +39,7 @@ class WineServer {
   explicit WineServer(std::filesystem::path prefix);
 
   // The process id of the server that serves the prefix now; nullopt when
-  // none does (or the prefix does not exist). A few system calls, no more.
+  // none does (or the prefix does not exist). Two or three system calls.
   std::optional<pid_t> Running() const;
 
   // `wine reg import` of a .reg file's bytes (regedit_file.h); a server is
@@ -60,6 +60,8 @@ class WineServer {
   int RunReg(const std::vector<std::string>& args) const;
 
   std::filesystem::path prefix_;
+  mutable std::string server_dir_;               // "server-<dev>-<ino>", once known
+  mutable std::filesystem::path default_root_;  // "/tmp/.wine-<uid>"
 };
 
 }  // namespace wenmoor::platform
