@@ -136,5 +136,47 @@ TEST_F(HostileWorldTest, AJournalThatCannotBeReplayedIsReportedNotACrash) {
   EXPECT_EQ(ReadHostFile(prefix() / "system.reg.journal"), journal);
 }
 
+// Ctrl-C (twice, to the whole job, as a terminal sends it), kill and a
+// closed terminal in the middle of unpacking take the path of Cancel: exit
+// status 2, the temporary copies gone, the installation record removed.
+TEST_F(HostileWorldTest, SignalsDuringARunTakeTheAbortPath) {
+  // A payload large enough for the unpacking to be under way for a while.
+  std::string big;
+  big.reserve(48u << 20);
+  uint32_t x = 2463534242u;
+  while (big.size() < (48u << 20)) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    big.push_back(static_cast<char>(x % 7));
+  }
+  WriteHostFile(src_dir() / "b.bin", big);
+  ASSERT_EQ(Build().status, 0);
+
+  const struct {
+    const char* name;
+    int signal;
+    bool whole_group;  // Ctrl-C reaches every process of the job, twice here
+  } cases[] = {{"Ctrl-C", SIGINT, true}, {"kill", SIGTERM, false}, {"hang-up", SIGHUP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefix());
+    Background run(prog_dir(), Env() + "'" + (build_dir() / "setup.exe").string() + "'");
+    ASSERT_GT(run.Pid(), 0);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(product_dir() / "Data" / "b.bin"); })) << run.Output();
+    if (c.whole_group) {
+      ::kill(-run.Pid(), c.signal);
+      std::this_thread::sleep_for(5ms);
+      ::kill(-run.Pid(), c.signal);
+    } else {
+      ::kill(run.Pid(), c.signal);
+    }
+    EXPECT_EQ(run.Wait(), 2) << run.Output();
+    EXPECT_TRUE(WaitFor([&] { return TemporaryLeftovers().empty(); }))
+        << ::testing::PrintToString(TemporaryLeftovers());
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\OAK\\Install")) << "the installation record is removed";
+  }
+}
+
 }  // namespace
 }  // namespace wenmoor::test

@@ -13,6 +13,7 @@
 // started again from there after the restart). The exit status is the
 // install program's; 1 with one line on standard error when it cannot be
 // started.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/executable.h"
 #include "platform/win/files.h"
+#include "platform/win/interrupts.h"
 #include "platform/win/machine.h"
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
@@ -35,6 +37,7 @@
 namespace wenmoor {
 namespace {
 
+constexpr uint32_t kUserAborted = 2;
 constexpr uint32_t kRestartPending = 3;
 
 class LoaderError : public std::runtime_error {
@@ -109,6 +112,8 @@ std::string Unpack(const Setup1Location& setup1, const std::string& dir) {
     program = dir + "\\" + ArchiveExtractor::FileNamePart(members[0]);
     archive->SetFilesToProcess(members);
     archive->Extract();
+  } catch (const EAIUserAbort&) {
+    throw;  // Ctrl-C or kill while unpacking
   } catch (const std::exception& e) {
     throw LoaderError("The installation archive " + setup1.path +
                       " is damaged and cannot be unpacked (" + e.what() + "). Please obtain a new copy of the "
@@ -125,11 +130,17 @@ int Run(const std::vector<std::string>& args) {
   bool to_disk = false;
   for (const std::string& a : args) to_disk = to_disk || SameText(a, "*TODISK");
 
+  platform::CatchInterrupts();
   const Setup1Location setup1 = LocateSetup1(self, dir);
   const std::string temp_dir = MakeTempDirectory();
   int status = 1;
   try {
     const std::string program = Unpack(setup1, temp_dir);
+    if (platform::FirstInterrupt() != 0) {
+      // Stopped before the install program ran: nothing to undo but the copy.
+      RemoveTree(temp_dir);
+      return static_cast<int>(kUserAborted);
+    }
     std::string command = platform::QuoteArgument(program) + " " + platform::QuoteArgument("-s" + dir);
     if (setup1.self_extracting) command += " " + platform::QuoteArgument("-e" + ExtractFileName(self));
     command += " -c";
@@ -143,8 +154,18 @@ int Run(const std::vector<std::string>& args) {
     // Nothing is looked up while the install program runs: the watches go
     // now, and the kernel retires them meanwhile rather than at our end.
     platform::Machine::Current().Paths().StopWatching();
-    process->Wait();
+    // A request to stop (Ctrl-C, kill) is the install program's to act on:
+    // it takes the path of Cancel and ends, and its temporary copy is then
+    // removed below. Ctrl-C reaches it from the terminal as well; kill
+    // reaches only us, so it is passed on, once.
+    bool forwarded = false;
+    while (!process->Wait(std::chrono::milliseconds(10))) {
+      if (!forwarded && platform::FirstInterrupt() != 0) forwarded = platform::ForwardInterrupt(process->Id());
+    }
     status = static_cast<int>(process->ExitCode());
+  } catch (const EAIUserAbort&) {
+    RemoveTree(temp_dir);
+    return static_cast<int>(kUserAborted);
   } catch (...) {
     RemoveTree(temp_dir);
     throw;
