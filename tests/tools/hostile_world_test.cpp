@@ -178,5 +178,57 @@ TEST_F(HostileWorldTest, SignalsDuringARunTakeTheAbortPath) {
   }
 }
 
+// Killed in the middle of a removal, the uninstaller is still where the
+// entry says, and running it again finishes; a third run finds nothing.
+TEST_F(HostileWorldTest, AKilledUninstallCanBeRunAgainAndFinishes) {
+  const std::string dir = "C:\\Program Files\\Smoke";
+  const std::string uninstaller = dir + "\\Uninstall\\uninstall.exe";
+  constexpr int kFiles = 500;
+  {
+    platform::Machine::TestScope scope(prefix());
+    platform::ForceDirectories(dir + "\\Uninstall");
+    platform::ForceDirectories(dir + "\\Data");
+    ASSERT_TRUE(platform::CopyFile(WinOf(FrameworkDir() / "uninstall.exe"), uninstaller, platform::IfExists::Overwrite));
+    WriteRegistryString(hkLocalMachine, kEntry, "DisplayName", "Smoke Product");
+    WriteRegistryString(hkLocalMachine, kEntry, "UninstallString", uninstaller + " Smoke Product");
+    // As an installation records it: the uninstaller first.
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kEntry + "\\Files", true));
+    reg.WriteString("Entries", IntToStr(kFiles + 1));
+    reg.WriteString("File1", uninstaller);
+    for (int i = 1; i <= kFiles; ++i) {
+      const std::string path = dir + "\\Data\\f" + IntToStr(i) + ".txt";
+      TFileStream(path, fmCreate).Write("x", 1);
+      reg.WriteString("File" + IntToStr(i + 1), path);
+    }
+    reg.CloseKey();
+  }
+  const fs::path host_uninstaller = product_dir() / "Uninstall" / "uninstall.exe";
+  fs::permissions(host_uninstaller, fs::perms::owner_all);
+  const fs::path data = product_dir() / "Data";
+
+  {
+    Background removal(prog_dir(), Env() + "'" + host_uninstaller.string() + "' Smoke Product");
+    ASSERT_GT(removal.Pid(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(data / "f1.txt"); }));
+    ::kill(removal.Pid(), SIGKILL);
+    removal.Wait();
+  }
+  size_t left = 0;
+  for (int i = 1; i <= kFiles; ++i) left += fs::exists(data / ("f" + std::to_string(i) + ".txt"));
+  ASSERT_GT(left, 0u) << "the removal ended before it was killed";
+  EXPECT_TRUE(fs::exists(host_uninstaller)) << "the entry names the program that finishes the job";
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
+
+  Outcome again = Run(host_uninstaller, "Smoke Product");
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_FALSE(fs::exists(product_dir())) << again.output;
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
+  Outcome third = Run(FrameworkDir() / "uninstall.exe", "Smoke Product");
+  EXPECT_EQ(third.status, 1);
+  EXPECT_NE(third.output.find("there is nothing to remove"), std::string::npos) << third.output;
+}
+
 }  // namespace
 }  // namespace wenmoor::test
