@@ -230,5 +230,32 @@ TEST_F(HostileWorldTest, AKilledUninstallCanBeRunAgainAndFinishes) {
   EXPECT_NE(third.output.find("there is nothing to remove"), std::string::npos) << third.output;
 }
 
+// Start-up failures name their cause: a temporary disk too small for the
+// install program is no damaged archive, and a damaged hive is named with
+// its line rather than reported as missing "unfinished business".
+TEST_F(HostileWorldTest, StartUpFailuresNameTheirRealCause) {
+  ASSERT_EQ(Build().status, 0);
+  const std::string setup = (build_dir() / "setup.exe").string();
+
+  // Files may not grow beyond 64 KB: a write of the install program comes up short.
+  Outcome full = Run("/bin/sh", "-c \"trap '' XFSZ; ulimit -f 128; exec '" + setup + "'\"");
+  EXPECT_EQ(full.status, 1) << full.output;
+  EXPECT_NE(full.output.find("There is not enough free space in"), std::string::npos) << full.output;
+  EXPECT_EQ(full.output.find("damaged"), std::string::npos) << full.output;
+  EXPECT_TRUE(TemporaryLeftovers().empty()) << ::testing::PrintToString(TemporaryLeftovers());
+
+  ASSERT_EQ(Wenmoor("prefix create '" + prefix().string() + "'").status, 0);
+  std::string hive = ReadHostFile(prefix() / "system.reg");
+  const size_t lines_before = static_cast<size_t>(std::count(hive.begin(), hive.end(), '\n'));
+  hive += "\n[Software\\\\Broken] 0\n\"v\"=dword:zz\n";
+  WriteHostFile(prefix() / "system.reg", hive);
+  Outcome damaged = Run(setup, "");
+  EXPECT_EQ(damaged.status, 1) << damaged.output;
+  const std::string where = (prefix() / "system.reg").string() + ":" + std::to_string(lines_before + 3);
+  EXPECT_NE(damaged.output.find(where + ": invalid dword value"), std::string::npos) << where << "\n" << damaged.output;
+  EXPECT_EQ(damaged.output.find("unfinished business"), std::string::npos) << damaged.output;
+  EXPECT_EQ(ReadHostFile(prefix() / "system.reg"), hive);
+}
+
 }  // namespace
 }  // namespace wenmoor::test

@@ -114,6 +114,10 @@ std::string Unpack(const Setup1Location& setup1, const std::string& dir) {
     archive->Extract();
   } catch (const EAIUserAbort&) {
     throw;  // Ctrl-C or kill while unpacking
+  } catch (const EwcDiskFull&) {
+    // The archive is sound; the disk it is unpacked to is not big enough.
+    throw LoaderError("There is not enough free space in " + dir + " to unpack the install program. Free some "
+                      "space on that disk and start the installation again.");
   } catch (const std::exception& e) {
     throw LoaderError("The installation archive " + setup1.path +
                       " is damaged and cannot be unpacked (" + e.what() + "). Please obtain a new copy of the "
