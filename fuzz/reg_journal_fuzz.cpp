@@ -1,5 +1,6 @@
 // A registry journal left damaged on disk: decoding takes the valid records
-// in front and stops, and replaying them into a hive never fails.
+// in front and stops, and replaying them into a hive either works or refuses
+// a key deeper than the registry allows, without changing the hive.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -16,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegHive hive;
   std::string reencoded;
   for (const JournalRecord& r : records) {
-    ApplyRecord(hive, r);
+    try {
+      ApplyRecord(hive, r);
+    } catch (const RegistryKeyTooDeep&) {
+      if (KeyDepth(r.path) <= kMaxKeyDepth) std::abort();
+    }
     reencoded += EncodeRecord(r);
   }
   // What was taken is exactly the valid prefix, record for record.

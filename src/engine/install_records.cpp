@@ -113,8 +113,8 @@ std::string TCustomInstall::FindInstallRecord(bool create) {
       try {
         record.WriteBinaryData("LastRunDate", DateBytes(RunStartTime()));
         record.WriteString("Path", program.path);
-      } catch (const std::exception&) {
-        return {};
+      } catch (const ERegistryException&) {
+        return {};  // no right to write there; failures of the store itself go on
       }
       return key;
     }
@@ -134,12 +134,16 @@ std::string TCustomInstall::FindInstallRecord(bool create) {
       if (HasSwitch(kSwitchSelfExtractor))
         record.WriteString("SelfExtract",
                            IncludeTrailingBackslash(SwitchValue(kSwitchSource)) + SwitchValue(kSwitchSelfExtractor));
-    } catch (const std::exception&) {
+    } catch (const ERegistryException&) {
       return {};
     }
     return key;
+  } catch (const platform::RegistryFormatError&) {
+    throw;  // a damaged hive or journal: its file and line say more than "no record"
+  } catch (const platform::RegistryIoError&) {
+    throw;  // the machine failed (a full disk): that is the cause to report
   } catch (const std::exception&) {
-    // A store that cannot be read is no record.
+    // A key that cannot be opened or written (no right to it) is no record.
     return {};
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
+#include "platform/win/interrupts.h"
 #include "platform/win/shutdown.h"
 #include "registry/cmp_TWnmrRegistry.h"
 #include "registry/routines_Registry.h"
@@ -390,6 +391,9 @@ bool TCustomInstall::ConfirmUserAbort() {
 }
 
 void TCustomInstall::HandleException(const std::exception& e) {
+  // A request to stop from outside (Ctrl-C, kill) has been acted on once it
+  // ends up here; another one must not cut short the clean-up below.
+  platform::AcknowledgeInterrupt();
   TApplication& app = TApplication::Instance();
   if (!running_) {
     if (result_ == RunResult::NotRun) result_ = RunResult::Failed;

@@ -80,6 +80,13 @@ TEST(RegeditFileTest, Regedit4StringBytesAreWidened) {
   EXPECT_EQ(entries[1].value, RegValue::String("%T%", platform::REG_EXPAND_SZ));
 }
 
+// "\\k\\k..." with `depth` names.
+std::string Nested(size_t depth) {
+  std::string path;
+  for (size_t i = 0; i < depth; ++i) path += "\\k";
+  return path;
+}
+
 TEST(RegeditFileTest, BadFilesNameTheLine) {
   const struct {
     std::string text;
@@ -97,6 +104,8 @@ TEST(RegeditFileTest, BadFilesNameTheLine) {
       {"REGEDIT4\n[HKLM\\X]\n\"v\"=quad:1\n", 3, "unknown value type"},
       {"REGEDIT4\n[-HKLM\\X]\n\"v\"=\"x\"\n", 3, "value outside of a key"},
       {"REGEDIT4\n[HKLM\\X]\nnonsense\n", 3, "unrecognised line"},
+      {"REGEDIT4\n[HKLM\\X]\n[HKLM" + Nested(513) + "]\n", 3, "key nested deeper than 512 levels"},
+      {"REGEDIT4\n[HKCU" + Nested(40000) + "]\n\"v\"=\"x\"\n", 2, "key nested deeper than 512 levels"},
   };
   for (const auto& c : cases) {
     try {

@@ -191,6 +191,27 @@ TEST(RegFileTest, StringsThatAreNotTerminatedAreWrittenAsHex) {
   EXPECT_EQ(ValueAt(*ReadRegFile(text, "t"), "K", "odd"), RegValue::Binary({0x41, 0x00, 0x42}, REG_SZ));
 }
 
+// "k\\\\k\\\\..." (as a key line escapes it) with `depth` names.
+std::string Nested(size_t depth) {
+  std::string path = "k";
+  for (size_t i = 1; i < depth; ++i) path += "\\\\k";
+  return path;
+}
+
+// As deep as the registry allows: written and read back without recursing
+// once per level (a tree that deep made the writer recurse 512 times per key).
+TEST(RegFileTest, KeysAsDeepAsAllowedRoundTrip) {
+  const auto hive = Parse("\n[" + Nested(512) + "] 0\n\"v\"=\"deep\"\n");
+  std::string path = "k";
+  for (int i = 1; i < 512; ++i) path += "\\k";
+  const RegNode* node = hive->Find(path);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->Path(), path);
+  const std::string text = WriteRegFile(*hive);
+  EXPECT_NE(text.find("[" + Nested(512) + "] 0\n"), std::string::npos);
+  EXPECT_EQ(WriteRegFile(*ReadRegFile(text, "again")), text);
+}
+
 TEST(RegFileTest, BadInputIsReportedWithFileAndLine) {
   struct Case {
     std::string text;
@@ -216,6 +237,8 @@ TEST(RegFileTest, BadInputIsReportedWithFileAndLine) {
       {head + "\n[K] 0\n\"v\"=quad:1\n", 7, "unknown value type"},
       {head + "\n[K] 0\n\"v\" \"x\"\n", 7, "'=' expected after the value name"},
       {head + "\n[K] 0\njunk\n", 7, "unrecognised line"},
+      {head + "\n[K] 0\n\n[" + Nested(513) + "] 0\n", 8, "key nested deeper than 512 levels"},
+      {head + "\n[" + Nested(40000) + "] 0\n\"v\"=\"x\"\n", 6, "key nested deeper than 512 levels"},
   };
   for (const Case& c : cases) {
     try {

@@ -599,5 +599,102 @@ TEST_F(RegistryStoreTest, TheJournalIsFoldedOnceItOutgrowsTheHive) {
   EXPECT_EQ(store.ValueNames(RootKey::LocalMachine, "Software\\Grow").size(), 50u);
 }
 
+// "k\\k\\..." with `depth` names.
+std::string DeepPath(size_t depth) {
+  std::string path = "k";
+  for (size_t i = 1; i < depth; ++i) path += "\\k";
+  return path;
+}
+
+// Windows keeps keys within 512 levels. A deeper key was once taken into
+// the journal and then broke every later load of the prefix; now the call
+// that would create it fails, nothing is written, and the prefix stays usable.
+TEST_F(RegistryStoreTest, KeysDeeperThanTheRegistryAllowsAreRefusedByTheCallThatTries) {
+  const struct {
+    RootKey root;
+    std::string path;  // below the root
+    bool allowed;
+  } cases[] = {
+      {RootKey::LocalMachine, DeepPath(512), true},
+      {RootKey::LocalMachine, DeepPath(513), false},
+      {RootKey::CurrentUser, DeepPath(40000), false},
+      // Below Software\Classes: two levels of the hive are taken already.
+      {RootKey::ClassesRoot, DeepPath(510), true},
+      {RootKey::ClassesRoot, DeepPath(511), false},
+      {RootKey::Users, ".Default\\" + DeepPath(513), false},
+      {RootKey::DynData, DeepPath(513), false},
+  };
+  const std::function<bool(RegistryStore&, RootKey, const std::string&)> calls[] = {
+      [](RegistryStore& s, RootKey r, const std::string& p) { return s.CreateKey(r, p); },
+      [](RegistryStore& s, RootKey r, const std::string& p) { return s.SetValue(r, p, "v", RegValue::DWord(1)); },
+      [](RegistryStore& s, RootKey r, const std::string& p) {
+        return s.SetValues(r, p, {{"a", RegValue::DWord(1)}, {"b", RegValue::DWord(2)}});
+      },
+  };
+  for (const auto& c : cases) {
+    for (size_t call = 0; call < std::size(calls); ++call) {
+      SCOPED_TRACE("depth " + std::to_string(std::count(c.path.begin(), c.path.end(), '\\') + 1) + ", call " +
+                   std::to_string(call));
+      {
+        RegistryStore store(prefix_);
+        if (c.allowed) {
+          EXPECT_TRUE(calls[call](store, c.root, c.path));
+          EXPECT_TRUE(store.KeyExists(c.root, c.path));
+          EXPECT_TRUE(store.DeleteTree(c.root, "k"));
+          continue;
+        }
+        try {
+          calls[call](store, c.root, c.path);
+          ADD_FAILURE() << "accepted";
+        } catch (const RegistryKeyTooDeep& e) {
+          EXPECT_NE(std::string(e.what()).find("at most 512"), std::string::npos) << e.what();
+          EXPECT_LT(std::string(e.what()).size(), 200u) << "the message quotes the start of the path only";
+        }
+        EXPECT_FALSE(store.KeyExists(c.root, "k"));
+      }
+      for (const char* journal : {"system.reg.journal", "user.reg.journal", "userdef.reg.journal"}) {
+        if (fs::exists(prefix_ / journal)) {
+          EXPECT_LT(fs::file_size(prefix_ / journal), 4096u) << journal;
+        }
+      }
+      // The prefix loads again.
+      RegistryStore again(prefix_);
+      EXPECT_TRUE(again.SetValue(RootKey::LocalMachine, "Software\\After", "v", RegValue::DWord(1)));
+      EXPECT_FALSE(again.KeyExists(RootKey::LocalMachine, "k"));
+    }
+  }
+}
+
+// A journal written before such keys were refused: its replay reports the
+// journal and the record, and neither the hive file nor the journal changes.
+TEST_F(RegistryStoreTest, AJournalThatCannotBeReplayedIsReportedAndLeftAlone) {
+  {
+    RegistryStore store(prefix_);
+    store.SetValue(RootKey::LocalMachine, "Software\\Before", "v", RegValue::DWord(1));
+  }
+  const std::string hive = Slurp(prefix_ / "system.reg");
+  const std::string journal = std::string(kJournalMagic) +
+                              EncodeRecord({JournalRecord::Op::SetValue, 0, "Software\\Ok", "v", RegValue::DWord(2)}) +
+                              EncodeRecord({JournalRecord::Op::CreateKey, 0, DeepPath(40000), {}, {}});
+  Spit(prefix_ / "system.reg.journal", journal);
+  {
+    RegistryStore store(prefix_);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        store.KeyExists(RootKey::LocalMachine, "Software\\Before");
+        ADD_FAILURE() << "the journal was replayed";
+      } catch (const RegistryFormatError& e) {
+        EXPECT_EQ(e.File(), (prefix_ / "system.reg.journal").string());
+        EXPECT_EQ(e.Reason().rfind("record 2 cannot be replayed", 0), 0u) << e.Reason();
+      }
+    }
+    EXPECT_THROW(store.SetValue(RootKey::LocalMachine, "Software\\X", "v", RegValue::DWord(1)), RegistryFormatError);
+    EXPECT_TRUE(store.SetValue(RootKey::CurrentUser, "Software\\Ok", "v", RegValue::DWord(1)));
+    store.Sync();
+  }
+  EXPECT_EQ(Slurp(prefix_ / "system.reg"), hive);
+  EXPECT_EQ(Slurp(prefix_ / "system.reg.journal"), journal);
+}
+
 }  // namespace
 }  // namespace wenmoor::platform

@@ -9,6 +9,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
+#include "platform/win/interrupts.h"
 
 namespace wenmoor {
 namespace {
@@ -20,6 +21,9 @@ std::function<void()>& Hook() {
 
 void ProcessMessages() {
   if (auto& hook = Hook()) hook();
+  // Ctrl-C, kill or a lost terminal: the long operation stops here as if
+  // its Cancel had been pressed, until the program acts on the request.
+  if (platform::PendingInterrupt()) throw EAIUserAbort();
   TApplication& app = TApplication::Instance();
   if (UiBackend* backend = app.ActiveBackend()) backend->ProcessMessages();
   app.FreeReleased();

@@ -110,7 +110,11 @@ class Reader {
     }
     if (!OnlyBlanks(rest.substr(digits))) Fail("unexpected text after key path");
     const uint64_t time = kTicks1601To1970 + seconds * kTicksPerSecond;
-    RegNode& node = hive.Create(Utf16ToUtf8(path), time, RegHive::ParentTime::Keep);
+    const std::string key = Utf16ToUtf8(path);
+    if (KeyDepth(key) > kMaxKeyDepth) {
+      Fail("key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+    }
+    RegNode& node = hive.Create(key, time, RegHive::ParentTime::Keep);
     node.modified = time;
     return node;
   }

@@ -1,6 +1,7 @@
 #include "platform/win/reg_file_writer.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/win/reg_text.h"
 
@@ -26,13 +27,14 @@ bool AsWritableString(const RegValue& v, std::u16string& text) {
   return true;
 }
 
+// The key's path as Wine writes it: names escaped, joined by "\\\\".
 void AppendPath(std::string& out, const RegNode& node) {
-  if (!node.parent) return;
-  if (node.parent->parent) {
-    AppendPath(out, *node.parent);
-    out += "\\\\";
+  std::vector<const RegNode*> chain;
+  for (const RegNode* n = &node; n->parent; n = n->parent) chain.push_back(n);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) out += "\\\\";
+    AppendEscaped(out, Utf8ToUtf16((*it)->name), "[]");
   }
-  AppendEscaped(out, Utf8ToUtf16(node.name), "[]");
 }
 
 void AppendValue(std::string& out, const RegNamedValue& v) {
@@ -87,7 +89,9 @@ void AppendValue(std::string& out, const RegNamedValue& v) {
   out += '\n';
 }
 
-void AppendKey(std::string& out, const RegNode& node) {
+// One key's lines; keys without values, class or link that have subkeys
+// are left out, as Wine leaves them out.
+void AppendKeyLines(std::string& out, const RegNode& node) {
   if (!node.values.empty() || node.subkeys.empty() || node.klass || node.link) {
     out += "\n[";
     AppendPath(out, node);
@@ -108,7 +112,18 @@ void AppendKey(std::string& out, const RegNode& node) {
     }
     for (const auto& [fold, v] : node.values) AppendValue(out, v);
   }
-  for (const auto& sub : node.subkeys) AppendKey(out, *sub);
+}
+
+// Every key in pre-order (a key, then its subkeys in order), with an
+// explicit stack: the tree's depth is not the stack's business.
+void AppendKeys(std::string& out, const RegNode& root) {
+  std::vector<const RegNode*> stack{&root};
+  while (!stack.empty()) {
+    const RegNode* node = stack.back();
+    stack.pop_back();
+    AppendKeyLines(out, *node);
+    for (auto it = node->subkeys.rbegin(); it != node->subkeys.rend(); ++it) stack.push_back(it->get());
+  }
 }
 
 }  // namespace
@@ -137,7 +152,7 @@ std::string WriteRegFile(const RegHive& hive) {
       }
     }
   }
-  AppendKey(out, hive.Root());
+  AppendKeys(out, hive.Root());
   return out;
 }
 

@@ -28,6 +28,26 @@ bool NextKeyPart(std::string_view& rest, std::string_view& part) {
   return true;
 }
 
+size_t KeyDepth(std::string_view path) {
+  size_t depth = 0;
+  for (std::string_view rest = path, part; NextKeyPart(rest, part);) ++depth;
+  return depth;
+}
+
+void CheckKeyDepth(std::string_view path) {
+  const size_t depth = KeyDepth(path);
+  if (depth <= kMaxKeyDepth) return;
+  // The path itself can be megabytes long: its first names are enough to find it.
+  std::string shown;
+  size_t names = 0;
+  for (std::string_view rest = path, part; NextKeyPart(rest, part) && names < 4; ++names) {
+    if (!shown.empty()) shown += '\\';
+    shown += part;
+  }
+  throw RegistryKeyTooDeep("The registry key " + shown + "\\... is nested " + std::to_string(depth) +
+                           " levels deep; the registry allows at most " + std::to_string(kMaxKeyDepth));
+}
+
 uint64_t FileTimeNow() {
   constexpr uint64_t kTicks1601To1970 = 116444736000000000ULL;
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
@@ -46,9 +66,14 @@ const RegNamedValue* RegNode::FindValue(std::string_view name) const {
 }
 
 std::string RegNode::Path() const {
-  if (!parent) return {};
-  std::string up = parent->Path();
-  return up.empty() ? name : up + "\\" + name;
+  std::vector<const RegNode*> chain;
+  for (const RegNode* n = this; n->parent; n = n->parent) chain.push_back(n);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!path.empty()) path += '\\';
+    path += (*it)->name;
+  }
+  return path;
 }
 
 RegHive::RegHive() : root_(std::make_unique<RegNode>()) {}
@@ -63,6 +88,7 @@ RegNode* RegHive::Find(std::string_view path) const {
 }
 
 RegNode& RegHive::Create(std::string_view path, uint64_t now, ParentTime parents) {
+  CheckKeyDepth(path);
   RegNode* node = root_.get();
   for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
     std::string fold = FoldName(part);

@@ -9,6 +9,9 @@
 // - Paths are key names separated by backslashes; empty components (a
 //   leading, trailing or doubled backslash) are ignored. The empty path is
 //   the hive's root.
+// - No key lies deeper than kMaxKeyDepth levels below the root: Create
+//   refuses a deeper path before it changes anything. Walks of the tree may
+//   therefore recurse, and destroying a tree never exhausts the stack.
 // - Every change takes the time `now` from the caller, so that two processes
 //   replaying the same journal build the same tree, times included.
 #pragma once
@@ -25,6 +28,14 @@
 #include "platform/win/registry_store.h"
 
 namespace wenmoor::platform {
+
+// How deep a key may lie below its hive's root: Windows' limit.
+inline constexpr size_t kMaxKeyDepth = 512;
+
+// The number of key names in `path` (empty components not counted).
+size_t KeyDepth(std::string_view path);
+// Raises RegistryKeyTooDeep when `path` lies deeper than kMaxKeyDepth.
+void CheckKeyDepth(std::string_view path);
 
 struct RegNamedValue {
   std::string name;  // UTF-8 as stored; empty for the default value
@@ -69,7 +80,8 @@ class RegHive {
   const std::vector<std::string>& HeaderLines() const { return header_; }
 
   RegNode* Find(std::string_view path) const;
-  // Finds or creates the key and its missing parents. New keys get the time
+  // Finds or creates the key and its missing parents (RegistryKeyTooDeep,
+  // with nothing changed, for a path deeper than kMaxKeyDepth). New keys get the time
   // `now`; with ParentTime::Touch a parent that gets a new subkey does too
   // (as Windows does), with ParentTime::Keep (loading a file) it keeps its own.
   enum class ParentTime { Touch, Keep };

@@ -195,7 +195,18 @@ bool HiveFile::ReadJournal() {
   const std::string bytes = ReadRange(journal_fd_, start, size - start, journal_path_);
   std::vector<JournalRecord> records;
   const size_t valid = DecodeRecords(bytes, records);
-  for (const JournalRecord& r : records) ApplyRecord(*tree_, r);
+  for (size_t i = 0; i < records.size(); ++i) {
+    try {
+      ApplyRecord(*tree_, records[i]);
+    } catch (const RegistryKeyTooDeep& e) {
+      // Written by a version that did not refuse such keys. The hive stays
+      // unloaded (and so unwritten) until the journal is repaired.
+      tree_.reset();
+      journal_size_ = 0;
+      throw RegistryFormatError(journal_path_.string(), 0,
+                                "record " + std::to_string(i + 1) + " cannot be replayed: " + e.what());
+    }
+  }
   journal_size_ = start + valid;
   if (journal_size_ < size) {
     // The torn tail of a writer that died; cut it off so that the next record

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/win/reg_hive.h"
 #include "platform/win/reg_text.h"
 
 namespace wenmoor::platform {
@@ -81,6 +82,9 @@ class Parser {
         if (remove) inner.remove_prefix(1);
         auto split = SplitRegistryPath(inner);
         if (!split) Fail("unknown root key in \"" + std::string(inner) + "\"");
+        if (!remove && KeyDepth(split->second) > kMaxKeyDepth) {
+          Fail("key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+        }
         key = RegeditEntry{remove ? RegeditEntry::Kind::DeleteKey : RegeditEntry::Kind::CreateKey, split->first,
                            split->second, {}, {}, line_no_};
         out_.push_back(key);
@@ -280,13 +284,19 @@ std::string KeyLine(RootKey root, const std::string& path, bool remove) {
   return std::string("\r\n[") + (remove ? "-" : "") + RootKeyName(root) + (path.empty() ? "" : "\\" + path) + "]\r\n";
 }
 
+// The key and every key below it, each followed by its values, in
+// pre-order; an explicit stack rather than recursion.
 void ExportKey(std::string& out, RegistryStore& store, RootKey root, const std::string& path) {
-  out += KeyLine(root, path, false);
-  for (const std::string& name : store.ValueNames(root, path)) {
-    if (auto v = store.QueryValue(root, path, name)) AppendValue(out, name, *v);
-  }
-  for (const std::string& sub : store.SubKeyNames(root, path)) {
-    ExportKey(out, store, root, path.empty() ? sub : path + "\\" + sub);
+  std::vector<std::string> stack{path};
+  while (!stack.empty()) {
+    const std::string key = std::move(stack.back());
+    stack.pop_back();
+    out += KeyLine(root, key, false);
+    for (const std::string& name : store.ValueNames(root, key)) {
+      if (auto v = store.QueryValue(root, key, name)) AppendValue(out, name, *v);
+    }
+    const std::vector<std::string> subs = store.SubKeyNames(root, key);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back(key.empty() ? *it : key + "\\" + *it);
   }
 }
 

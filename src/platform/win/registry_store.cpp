@@ -208,6 +208,7 @@ class RegistryStore::Impl {
     Resolved r = Resolve(root, path);
     const uint64_t planned_at = MakeCurrent(r, lock);
     Plan p = plan(r);
+    for (const JournalRecord& record : p.records) CheckKeyDepth(record.path);
     const auto on_disk = [](const Target* t) { return t->file != nullptr; };
     if (std::none_of(p.targets.begin(), p.targets.end(), on_disk)) {
       for (const JournalRecord& record : p.records) ApplyRecord(dyn_, record);

@@ -18,6 +18,8 @@
 //   and line; such a hive is never overwritten.
 // - Failures of the machine (disk full, permissions) raise RegistryIoError.
 //   Ordinary misses (no such key or value) are reported through results.
+// - A key nested deeper than 512 levels is refused with RegistryKeyTooDeep
+//   by the change that would create it; nothing is written then.
 //
 // How (details in reg_hive_file.h and reg_journal.h)
 // - Each hive file "X.reg" has a journal "X.reg.journal" beside it: a change
@@ -139,6 +141,14 @@ class RegistryFormatError : public std::runtime_error {
 class RegistryIoError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A key nested deeper than the registry allows (kMaxKeyDepth levels below
+// the hive's root, as on Windows). Raised by the call that would create it,
+// before anything is written: a key that deep could not be loaded again.
+class RegistryKeyTooDeep : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
 };
 
 class RegistryStore {

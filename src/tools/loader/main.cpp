@@ -15,6 +15,7 @@
 // started again from there after the restart). The exit status is the
 // install program's; 1 with one line on standard error when it cannot be
 // started.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,6 +31,7 @@
 #include "platform/win/console.h"
 #include "platform/win/executable.h"
 #include "platform/win/files.h"
+#include "platform/win/interrupts.h"
 #include "platform/win/machine.h"
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
@@ -41,6 +43,7 @@
 namespace wenmoor {
 namespace {
 
+constexpr uint32_t kUserAborted = 2;
 constexpr uint32_t kRestartPending = 3;
 
 class LoaderError : public std::runtime_error {
@@ -115,6 +118,12 @@ std::string Unpack(const Setup1Location& setup1, const std::string& dir) {
     program = dir + "\\" + ArchiveExtractor::FileNamePart(members[0]);
     archive->SetFilesToProcess(members);
     archive->Extract();
+  } catch (const EAIUserAbort&) {
+    throw;  // Ctrl-C or kill while unpacking
+  } catch (const EwcDiskFull&) {
+    // The archive is sound; the disk it is unpacked to is not big enough.
+    throw LoaderError("There is not enough free space in " + dir + " to unpack the install program. Free some "
+                      "space on that disk and start the installation again.");
   } catch (const std::exception& e) {
     throw LoaderError("The installation archive " + setup1.path +
                       " is damaged and cannot be unpacked (" + e.what() + "). Please obtain a new copy of the "
@@ -152,11 +161,17 @@ int Run(const std::vector<std::string>& args) {
   const std::string dir = ExcludeTrailingBackslash(ExtractFilePath(self));
   const bool to_disk = switches.to_disk;
 
+  platform::CatchInterrupts();
   const Setup1Location setup1 = LocateSetup1(self, dir);
   const std::string temp_dir = MakeTempDirectory();
   int status = 1;
   try {
     const std::string program = Unpack(setup1, temp_dir);
+    if (platform::FirstInterrupt() != 0) {
+      // Stopped before the install program ran: nothing to undo but the copy.
+      RemoveTree(temp_dir);
+      return static_cast<int>(kUserAborted);
+    }
     std::string command = platform::QuoteArgument(program) + " " + platform::QuoteArgument("-s" + dir);
     if (setup1.self_extracting) command += " " + platform::QuoteArgument("-e" + ExtractFileName(self));
     command += " -c";
@@ -170,8 +185,18 @@ int Run(const std::vector<std::string>& args) {
     // Nothing is looked up while the install program runs: the watches go
     // now, and the kernel retires them meanwhile rather than at our end.
     platform::Machine::Current().Paths().StopWatching();
-    process->Wait();
+    // A request to stop (Ctrl-C, kill) is the install program's to act on:
+    // it takes the path of Cancel and ends, and its temporary copy is then
+    // removed below. Ctrl-C reaches it from the terminal as well; kill
+    // reaches only us, so it is passed on, once.
+    bool forwarded = false;
+    while (!process->Wait(std::chrono::milliseconds(10))) {
+      if (!forwarded && platform::FirstInterrupt() != 0) forwarded = platform::ForwardInterrupt(process->Id());
+    }
     status = static_cast<int>(process->ExitCode());
+  } catch (const EAIUserAbort&) {
+    RemoveTree(temp_dir);
+    return static_cast<int>(kUserAborted);
   } catch (...) {
     RemoveTree(temp_dir);
     throw;

@@ -20,6 +20,11 @@
 // once empty, and the entry itself. Nothing that the records do not name is
 // touched, and no standard folder of the machine is ever removed.
 //
+// The uninstaller's own file, when the records name it, goes last, after
+// everything else and just before the entry: a removal that is killed
+// half-way leaves the entry and the program it names, and running that
+// again finishes the job (what is gone already is skipped).
+//
 // Exit status 0 after a removal; 1 with one line on standard error when
 // there is no entry for the product (an uninstalled product, or a second
 // run), nobody could be asked, or the removal failed; 2 when the user
@@ -39,6 +44,7 @@
 #include "platform/win/files.h"
 #include "platform/win/library.h"
 #include "platform/win/machine.h"
+#include "platform/win/own_program.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
@@ -88,7 +94,10 @@ std::vector<std::string> ListOf(TRegistry& reg, const std::string& key) {
 
 class Uninstaller {
  public:
-  explicit Uninstaller(std::string product) : product_(std::move(product)), key_(kUninstallRoot + product_) {
+  explicit Uninstaller(std::string product)
+      : product_(std::move(product)),
+        key_(kUninstallRoot + product_),
+        self_(platform::Machine::Current().Paths().ToWindows(platform::OwnProgramFile())) {
     reg_.SetRootKey(HKEY_LOCAL_MACHINE);
   }
 
@@ -111,6 +120,7 @@ class Uninstaller {
       for (const std::string& path : ListOf(reg_, list)) RemoveFile(path);
     }
     RemoveRegistryRecords();
+    if (self_listed_) RemoveFile(self_, Deferral::Never);
     RemoveEmptyDirectories();
     DeleteRegistryKey(hkLocalMachine, key_);
     return counts_;
@@ -156,8 +166,14 @@ class Uninstaller {
     return may_delete;
   }
 
-  void RemoveFile(const std::string& path) {
+  enum class Deferral { Self, Never };
+  // With Deferral::Self, the uninstaller's own file is only noted: it goes last.
+  void RemoveFile(const std::string& path, Deferral deferral = Deferral::Self) {
     if (IsBlank(path)) return;
+    if (deferral == Deferral::Self && CompareText(path, self_) == 0) {
+      self_listed_ = true;
+      return;
+    }
     directories_.insert(ExcludeTrailingBackslash(ExtractFilePath(path)));
     if (!ReleaseSharedCount(path)) {
       ++counts_.kept_shared;
@@ -284,6 +300,8 @@ class Uninstaller {
 
   std::string product_;
   std::string key_;
+  std::string self_;          // this program, as the records would name it
+  bool self_listed_ = false;  // the records name it: removed last
   TRegistry reg_;
   std::set<std::string> directories_;
   std::set<std::string> pending_dirs_;  // of files removed at the restart

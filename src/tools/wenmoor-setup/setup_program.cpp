@@ -13,6 +13,7 @@
 #include "platform/rtl/form_reader.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless/headless_backend.h"
+#include "platform/win/interrupts.h"
 #include "platform/win/machine.h"
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
@@ -49,6 +50,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 int RunSetupProgram(const std::vector<std::string>& args, const std::string* script,
                     const MainFormFactory& create_form) {
   TApplication& app = TApplication::Instance();
+  // Ctrl-C, kill and a closed terminal end a run the way Cancel does.
+  platform::CatchInterrupts();
   try {
     const std::filesystem::path exe = platform::OwnProgramFile();
     app.SetExeName(platform::Machine::Current().Paths().ToWindows(exe));

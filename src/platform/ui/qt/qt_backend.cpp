@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/qt/qt_display.h"
 #include "platform/ui/qt/qt_folder_browser.h"
 #include "platform/ui/qt/qt_widgets.h"
+#include "platform/win/interrupts.h"
 
 namespace wenmoor::qt {
 namespace {
@@ -688,8 +690,18 @@ void QtBackend::HideForm(TCustomForm& form) {
 
 void QtBackend::DestroyForm(TCustomForm& form) { DropView(&form); }
 
+namespace {
+// How often a modal loop that waits for the user looks for a request to stop.
+constexpr int kInterruptPollMs = 200;
+}  // namespace
+
 void QtBackend::RunModal(TCustomForm& form) {
+  // The loop below sleeps until an event comes; a request to stop from
+  // outside (Ctrl-C, kill) is no event, so a timer wakes it to look.
+  QTimer wake;
+  wake.start(kInterruptPollMs);
   while (!form.ModalDone()) {
+    if (platform::PendingInterrupt()) throw EAIUserAbort();
     Flush();
     RethrowPending();
     if (!WidgetOf(form) || !form.Visible())
