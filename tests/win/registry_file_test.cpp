@@ -2,6 +2,8 @@
 // written by Wine 8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -259,7 +261,7 @@ TEST(RegFileTest, CaseInsensitiveOrderIsWines) {
   RegHive hive;
   for (const char* name : {"b", "_x", "A", "ab", "a b"}) hive.Create(name, 116444736000000000ULL);
   std::vector<std::string> names;
-  for (const auto& sub : hive.Root().subkeys) names.push_back(sub->name);
+  for (const auto& [fold, sub] : hive.Root().subkeys) names.push_back(sub->name);
   EXPECT_EQ(names, (std::vector<std::string>{"_x", "A", "a b", "ab", "b"}));
   EXPECT_EQ(hive.Find("AB"), hive.Find("ab"));
 }
@@ -287,6 +289,31 @@ TEST(RegFileTest, ValuesKeepWinesOrderHoweverTheyAreAdded) {
     ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << text;
     at = found + 1;
   }
+}
+
+TEST(RegFileTest, SiblingKeysInAnyOrderCostTheSamePerKey) {
+  // Keys arriving in no order (an import, a script) must not make each new
+  // sibling move the others: ten times the keys costs about ten times the
+  // time (a little more as the tree outgrows the caches), not a hundred.
+  // The best of three runs, to keep a busy machine out.
+  const auto seconds_for = [](uint32_t n) {
+    std::vector<std::string> names;
+    uint32_t x = 2463534242u;
+    for (uint32_t i = 0; i < n; ++i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      names.push_back("K" + std::to_string(x));
+    }
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      RegHive hive;
+      const auto start = std::chrono::steady_clock::now();
+      for (const std::string& name : names) hive.Create("Software\\Imp\\" + name, 116444736000000000ULL);
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  };
+  const double few = seconds_for(20000), many = seconds_for(200000);
+  EXPECT_LT(many / few, 60) << few << " s for 20,000 keys, " << many << " s for 200,000";
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ void AppendKeys(std::string& out, const RegNode& root) {
     const RegNode* node = stack.back();
     stack.pop_back();
     AppendKeyLines(out, *node);
-    for (auto it = node->subkeys.rbegin(); it != node->subkeys.rend(); ++it) stack.push_back(it->get());
+    for (auto it = node->subkeys.rbegin(); it != node->subkeys.rend(); ++it) stack.push_back(it->second.get());
   }
 }
 
