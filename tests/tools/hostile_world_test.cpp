@@ -3,7 +3,10 @@
 // half-way, Ctrl-C and kill in the middle of an installation.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +258,70 @@ TEST_F(HostileWorldTest, StartUpFailuresNameTheirRealCause) {
   EXPECT_NE(damaged.output.find(where + ": invalid dword value"), std::string::npos) << where << "\n" << damaged.output;
   EXPECT_EQ(damaged.output.find("unfinished business"), std::string::npos) << damaged.output;
   EXPECT_EQ(ReadHostFile(prefix() / "system.reg"), hive);
+}
+
+// The peak resident memory of the wenmoor tool run with `args` (MiB), and
+// its exit status.
+std::pair<int, double> PeakOfWenmoor(const fs::path& prefix, const std::vector<std::string>& args) {
+  const std::string tool = (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string();
+  std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execv(tool.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+// One huge value took a dozen times its size (a 100 MB value 1.3 GB): the
+// file was copied twice before parsing, the hive was built as one string
+// (a binary value three times over, as hex) next to the journal's copy.
+// Now a value costs its file's text and at most four times its size in the
+// registry.
+TEST_F(HostileWorldTest, AHugeValueCostsAFewTimesItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+  constexpr size_t kSize = 32u << 20;
+  std::string hex;
+  hex.reserve(3 * kSize + kSize / 8);
+  for (size_t i = 0; i < kSize; ++i) {
+    hex += "5a";
+    hex += (i + 1 == kSize) ? "\n" : (i % 24 == 23 ? ",\\\n  " : ",");
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    double value_mib;  // the value's size in the registry
+  } cases[] = {
+      {"binary", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Big]\n\"v\"=hex:" + hex, kSize / 1048576.0},
+      {"string", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Big]\n\"v\"=\"" + std::string(kSize, 'x') + "\"\n",
+       2 * kSize / 1048576.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefix());
+    ASSERT_EQ(Wenmoor("prefix create '" + prefix().string() + "'").status, 0);
+    const fs::path file = prog_dir() / "big.reg";
+    WriteHostFile(file, c.text);
+    const auto [status, peak_mib] = PeakOfWenmoor(prefix(), {"reg", "import", file.string()});
+    EXPECT_EQ(status, 0);
+    // While it is parsed, the file's text is there too (a binary value's
+    // hex is more than three times the value); 40 MiB is the program itself.
+    const double file_mib = static_cast<double>(c.text.size()) / 1048576;
+    EXPECT_LT(peak_mib, file_mib + 4 * c.value_mib + 40)
+        << "peak " << peak_mib << " MiB for a value of " << c.value_mib << " MiB from " << file_mib << " MiB of text";
+    EXPECT_GT(fs::file_size(prefix() / "system.reg"), kSize) << "the value is in the hive";
+    fs::remove(file);
+  }
 }
 
 }  // namespace
