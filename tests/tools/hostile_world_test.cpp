@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -40,6 +41,8 @@ std::string DeepPath(size_t depth) {
 class Background {
  public:
   Background(const fs::path& dir, const std::string& command) : dir_(dir) {
+    // Those of a program started before would be read as this one's.
+    for (const char* name : {"bg.out", "bg.pid", "bg.status"}) fs::remove(dir / name);
     const std::string script = "cd '" + dir.string() + "' && (setsid " + command + " >'" + (dir / "bg.out").string() +
                                "' 2>&1 & echo $! >'" + (dir / "bg.pid").string() + "'; wait $!; echo $? >'" +
                                (dir / "bg.status").string() + "') &";
@@ -65,6 +68,28 @@ class Background {
   fs::path dir_;
   pid_t pid_ = 0;
 };
+
+// A process of the process group `group` other than its leader (the
+// install program that the loading program started); 0 when there is none.
+pid_t OtherMemberOfGroup(pid_t group) {
+  for (int tries = 0; tries < 3000; ++tries) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const pid_t pid = std::atoi(e.path().filename().c_str());
+      if (pid <= 0 || pid == group) continue;
+      // /proc/PID/stat: pid (comm) state ppid pgrp ...; comm may hold blanks.
+      const std::string stat = ReadHostFile(e.path() / "stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      int parent = 0, pgrp = 0;
+      if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group &&
+          parent == group)
+        return pid;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return 0;
+}
 
 class HostileWorldTest : public DistributionFixture {
  protected:
@@ -166,14 +191,23 @@ TEST_F(HostileWorldTest, SignalsDuringARunTakeTheAbortPath) {
     fs::remove_all(prefix());
     Background run(prog_dir(), Env() + "'" + (build_dir() / "setup.exe").string() + "'");
     ASSERT_GT(run.Pid(), 0);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(product_dir() / "Data" / "b.bin"); })) << run.Output();
+    const fs::path target = product_dir() / "Data" / "b.bin";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(target); })) << run.Output();
+    // The install program is held while the request arrives, so that it is
+    // sure to come in the middle of the copy, however busy the machine.
+    const pid_t installer = OtherMemberOfGroup(run.Pid());
+    ASSERT_GT(installer, 0);
+    ::kill(installer, SIGSTOP);
+    ASSERT_LT(fs::file_size(target), big.size()) << "the copy was not under way any more";
     if (c.whole_group) {
       ::kill(-run.Pid(), c.signal);
       std::this_thread::sleep_for(5ms);
       ::kill(-run.Pid(), c.signal);
     } else {
-      ::kill(run.Pid(), c.signal);
+      ::kill(run.Pid(), c.signal);  // the loading program passes it on
     }
+    std::this_thread::sleep_for(100ms);
+    ::kill(installer, SIGCONT);
     EXPECT_EQ(run.Wait(), 2) << run.Output();
     EXPECT_TRUE(WaitFor([&] { return TemporaryLeftovers().empty(); }))
         << ::testing::PrintToString(TemporaryLeftovers());
