@@ -294,18 +294,19 @@ TEST_F(HostileWorldTest, StartUpFailuresNameTheirRealCause) {
   EXPECT_EQ(ReadHostFile(prefix() / "system.reg"), hive);
 }
 
-// The peak resident memory of the wenmoor tool run with `args` (MiB), and
-// its exit status.
-std::pair<int, double> PeakOfWenmoor(const fs::path& prefix, const std::vector<std::string>& args) {
-  const std::string tool = (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string();
+// The exit status and peak resident memory (MiB) of `tool` run with `args`
+// on the prefix, silently.
+std::pair<int, double> PeakOf(const fs::path& prefix, const std::string& tool, const std::vector<std::string>& args) {
   std::vector<char*> argv{const_cast<char*>(tool.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    ::setenv("WENMOOR_UI", "headless", 1);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
+    ::dup2(null, 2);
     ::execv(tool.c_str(), argv.data());
     ::_exit(127);
   }
@@ -346,7 +347,8 @@ TEST_F(HostileWorldTest, AHugeValueCostsAFewTimesItsSize) {
     ASSERT_EQ(Wenmoor("prefix create '" + prefix().string() + "'").status, 0);
     const fs::path file = prog_dir() / "big.reg";
     WriteHostFile(file, c.text);
-    const auto [status, peak_mib] = PeakOfWenmoor(prefix(), {"reg", "import", file.string()});
+    const auto [status, peak_mib] =
+        PeakOf(prefix(), (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string(), {"reg", "import", file.string()});
     EXPECT_EQ(status, 0);
     // While it is parsed, the file's text is there too (a binary value's
     // hex is more than three times the value); 40 MiB is the program itself.
@@ -356,6 +358,22 @@ TEST_F(HostileWorldTest, AHugeValueCostsAFewTimesItsSize) {
     EXPECT_GT(fs::file_size(prefix() / "system.reg"), kSize) << "the value is in the hive";
     fs::remove(file);
   }
+}
+
+// A string of a script that long took five times its size, most of it to
+// show the form's caption in the transcript; now the text, and three times
+// the string besides.
+TEST_F(HostileWorldTest, AHugeStringInAScriptCostsAFewTimesItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+  constexpr size_t kSize = 32u << 20;
+  WriteHostFile(prog_dir() / "wenmoor-setup.dfm", "object MainForm: TForm\n  Caption = '" + std::string(kSize, 'x') +
+              "'\n  object Install1: TInstall\n  end\nend\n");
+  const auto [status, peak_mib] = PeakOf(prefix(), program().string(), {});
+  EXPECT_EQ(status, 1) << "no loading program passed";
+  const double mib = kSize / 1048576.0;
+  EXPECT_LT(peak_mib, 4 * mib + 40) << "peak " << peak_mib << " MiB for a string of " << mib << " MiB";
 }
 
 }  // namespace
