@@ -1,15 +1,20 @@
 #include "support/cmp_TVersion.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
+#include "support/pe_resource_locator.h"
 #include "support/pe_version_reader.h"
 #include "support/version_compare.h"
 
@@ -35,9 +40,39 @@ static_assert(std::size(kLanguageIds) == lnSwissFrench + 1);
 constexpr uint16_t kCodePages[] = {0, 932, 949, 950, 1200, 1250, 1251, 1252, 1253, 1254, 1255, 1256};
 static_assert(std::size(kCodePages) == csArabic + 1);
 
-// A PE file larger than this is not read: Windows cannot load one either,
-// and the whole file is held in memory while it is parsed.
+// A PE file larger than this is not looked at: Windows cannot load one either.
 constexpr int64_t kMaxImageSize = int64_t{1} << 30;
+// The headers and section table lie in the first pages of any real image.
+constexpr int64_t kHeaderBytes = int64_t{1} << 20;
+
+// A file's bytes laid out as in the file, of which only the parts loaded
+// are read: the rest stays zero. The memory comes from calloc, which for a
+// block this size maps fresh zero pages without touching them, so that a
+// gigabyte image whose version resource is a few kilobytes costs those
+// kilobytes and the headers, not a gigabyte.
+class PartlyReadFile {
+ public:
+  PartlyReadFile(TFileStream& in, int64_t size)
+      : in_(in), bytes_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1))),
+        size_(static_cast<size_t>(size)) {
+    if (!bytes_) throw std::bad_alloc();
+  }
+  std::span<const uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+  void Load(size_t offset, size_t length) {
+    in_.SetPosition(static_cast<int64_t>(offset));
+    in_.ReadBuffer(bytes_.get() + offset, static_cast<int64_t>(length));
+  }
+  // Loads the bytes that `part`, a view of Bytes(), covers.
+  void Load(std::span<const uint8_t> part) { Load(static_cast<size_t>(part.data() - bytes_.get()), part.size()); }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  TFileStream& in_;
+  std::unique_ptr<uint8_t, Free> bytes_;
+  size_t size_;
+};
 
 }  // namespace
 
@@ -48,12 +83,20 @@ std::optional<PeVersionInfo> ReadVersionInfo(const std::string& path) {
     const int64_t size = in.Size();
     if (size < 2 || size > kMaxImageSize) return std::nullopt;
     // Most files an installer meets are no programs: look at the "MZ"
-    // before reading the rest.
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    in.ReadBuffer(bytes.data(), 2);
-    if (bytes[0] != 'M' || bytes[1] != 'Z') return std::nullopt;
-    in.ReadBuffer(bytes.data() + 2, size - 2);
-    return PeVersionReader::Read(bytes);
+    // before anything else.
+    uint8_t mz[2];
+    in.ReadBuffer(mz, 2);
+    if (mz[0] != 'M' || mz[1] != 'Z') return std::nullopt;
+    // Then only what the resource's lookup reads, in the order it reads it.
+    PartlyReadFile file(in, size);
+    file.Load(0, static_cast<size_t>(std::min(size, kHeaderBytes)));
+    const auto directory = PeResourceLocator::ResourceDirectory(file.Bytes());
+    if (!directory) return std::nullopt;
+    file.Load(*directory);
+    const auto resource = PeResourceLocator::FindFirst(file.Bytes(), PeResourceLocator::kRtVersion);
+    if (!resource) return std::nullopt;
+    file.Load(resource->data);
+    return PeVersionReader::Read(file.Bytes());
   } catch (const Exception&) {
     return std::nullopt;  // unreadable: no version information, as documented
   } catch (const std::bad_alloc&) {

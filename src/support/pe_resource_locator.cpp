@@ -140,10 +140,16 @@ std::optional<DirEntry> FirstEntry(const LeBytes& dir, std::uint64_t at) {
 
 }  // namespace
 
+std::optional<std::span<const std::uint8_t>> PeResourceLocator::ResourceDirectory(
+    std::span<const std::uint8_t> image) {
+  const auto headers = ReadHeaders(LeBytes(image));
+  if (!headers) return std::nullopt;
+  return MapRva(image, *headers, headers->resource_rva);
+}
+
 std::optional<PeResource> PeResourceLocator::FindFirst(std::span<const std::uint8_t> image,
                                                        std::uint16_t type_id) {
-  const LeBytes file(image);
-  const auto headers = ReadHeaders(file);
+  const auto headers = ReadHeaders(LeBytes(image));
   if (!headers) return std::nullopt;
   const auto root = MapRva(image, *headers, headers->resource_rva);
   if (!root) return std::nullopt;

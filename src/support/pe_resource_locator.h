@@ -41,6 +41,11 @@ class PeResourceLocator {
   // version functions read.
   static std::optional<PeResource> FindFirst(std::span<const std::uint8_t> image,
                                              std::uint16_t type_id);
+
+  // The resource directory: from its start to the end of the section that
+  // holds it (clipped to the file); nullopt when there is none. For a
+  // reader that loads only the parts of a file that FindFirst will look at.
+  static std::optional<std::span<const std::uint8_t>> ResourceDirectory(std::span<const std::uint8_t> image);
 };
 
 }  // namespace wenmoor

@@ -2,8 +2,15 @@
 // machine into the script's string properties.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/persistent.h"
 #include "support/cmp_TVersion.h"
@@ -124,6 +131,49 @@ TEST_F(VersionResourceTest, FilesWithoutUsableVersionInformationLeaveEveryFieldE
     resource_->SetFileName(good);
     EXPECT_NO_THROW(resource_->SetFileName(path));
     EXPECT_EQ(FieldsOf(*resource_), kEmpty);
+  }
+}
+
+// Reading the version of a file once held the whole file in memory, and a
+// build of a gigabyte file took a gigabyte. Files of half a gigabyte (a
+// program with a large overlay, and data that is no program; both sparse on
+// disk) are read in a child process whose peak memory is measured.
+TEST_F(VersionResourceTest, AHugeFileIsNotHeldInMemoryToReadItsVersion) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+  constexpr uintmax_t kSize = uintmax_t{512} << 20;
+  const std::string program = Install("en1252_x86.dll", "huge.exe");
+  std::filesystem::resize_file(HostPath("huge.exe"), kSize);
+  const std::string data = Install("plain.txt", "huge.dat");
+  std::filesystem::resize_file(HostPath("huge.dat"), kSize);
+  for (const auto& [path, version] : {std::pair<std::string, std::string>{program, "5.0.0.12"}, {data, ""}}) {
+    SCOPED_TRACE(path);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      struct rusage before {}, after {};
+      ::getrusage(RUSAGE_SELF, &before);
+      const std::optional<PeVersionInfo> info = ReadVersionInfo(path);
+      ::getrusage(RUSAGE_SELF, &after);
+      const std::string report = std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024) + " " +
+                                 (info && info->fixed ? FixedFileInfo::Dotted(info->fixed->FileVersion()) : std::string("-"));
+      if (::write(pipe_fds[1], report.data(), report.size())) {
+      }
+      ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    char buffer[128] = {};
+    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer - 1);
+    ::close(pipe_fds[0]);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_GT(n, 0);
+    long grown_mib = -1;
+    char found[64] = {};
+    ASSERT_EQ(std::sscanf(buffer, "%ld %63s", &grown_mib, found), 2) << buffer;
+    EXPECT_EQ(std::string(found), version.empty() ? "-" : version);
+    EXPECT_LT(grown_mib, 16) << "MiB more at the peak";
   }
 }
 

@@ -19,6 +19,8 @@ class PeVersionPrefixTest : public ::testing::Test {
                                std::filesystem::copy_options::overwrite_existing);
     return "C:\\" + name;
   }
+  // Where "C:\<name>" is on the host.
+  std::filesystem::path HostPath(const std::string& name) const { return prefix_.DriveC() / name; }
 
  private:
   TempPrefix prefix_;
