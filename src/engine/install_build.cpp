@@ -27,6 +27,7 @@
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
 #include "script/cmp_TCustomInstallFile.h"
+#include "script/run_progress.h"
 #include "script/script_exceptions.h"
 #include "script/shared_archive.h"
 
@@ -114,6 +115,7 @@ void TCustomInstall::BuildFromBuildInf() {
       throw IEInstall("Must be 1 line in BUILD.INF. This line should specify the build directory");
     BuildDistribution(TApplication::Instance().ExeName(), lines[0], true);
     SetResult(RunResult::Completed);
+    ReportRunFinished(ifsCompress, lines[0]);
   } catch (const std::exception& e) {
     SetResult(RunResult::Failed);
     ShowPlainMessage(e);

@@ -8,6 +8,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/headless/visible_controls.h"
+#include "platform/win/progress_line.h"
 #include "platform/ui/labels.h"
 
 namespace wenmoor {
@@ -87,6 +88,9 @@ std::string Transcript::Quote(std::string_view text) {
 }
 
 void Transcript::Line(std::string_view text) {
+  // A progress line drawn in place on the terminal goes first; it comes
+  // back with the next step.
+  if (!ToAFile()) platform::ClearProgressLine();
   *out_ << text << '\n';
   out_->flush();
 }
