@@ -37,6 +37,9 @@ std::string DeepPath(size_t depth) {
 class Background {
  public:
   Background(const fs::path& dir, const std::string& command) : dir_(dir) {
+    // The files of an earlier program started here would name its process
+    // and its status.
+    for (const char* name : {"bg.pid", "bg.status", "bg.out"}) fs::remove(dir / name);
     const std::string script = "cd '" + dir.string() + "' && (setsid " + command + " >'" + (dir / "bg.out").string() +
                                "' 2>&1 & echo $! >'" + (dir / "bg.pid").string() + "'; wait $!; echo $? >'" +
                                (dir / "bg.status").string() + "') &";

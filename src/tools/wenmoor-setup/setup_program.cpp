@@ -14,6 +14,7 @@
 #include "engine/setup_switches.h"
 #include "platform/rtl/form_error.h"
 #include "platform/rtl/form_reader.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless/headless_backend.h"
 #include "platform/win/interrupts.h"
@@ -22,7 +23,6 @@
 #include "platform/win/paths.h"
 #include "platform/win/progress_line.h"
 #include "platform/win/registry_store.h"
-#include "platform/rtl/sysutils.h"
 #include "script/run_progress.h"
 
 namespace wenmoor {
