@@ -101,9 +101,16 @@ void MakeStartable(const std::string& program) { static_cast<void>(platform::Mar
 
 void TCustomInstall::BuildFromBuildInf() {
   try {
+    // Each refusal keeps its text and then names the file it looked at.
     const std::string inf = IncludeTrailingBackslash(ProgramDirectory()) + "BUILD.INF";
+    auto refuse = [&](const char* message, const std::string& cause) {
+      IEInstall error(message);
+      error.SetMessage(error.Message() + ": " + cause);
+      return error;
+    };
     if (!platform::FileExists(inf))
-      throw IEInstall("Need to have a BUILD.INF file in this directory with the first line specifying the build directory");
+      throw refuse("Need to have a BUILD.INF file in this directory with the first line specifying the build directory",
+                   inf + " does not exist");
     TStringList lines;
     {
       TFileStream in(inf, fmOpenRead | fmShareDenyWrite);
@@ -112,7 +119,7 @@ void TCustomInstall::BuildFromBuildInf() {
       lines.SetText(text);
     }
     if (lines.Count() == 0)
-      throw IEInstall("Must be 1 line in BUILD.INF. This line should specify the build directory");
+      throw refuse("Must be 1 line in BUILD.INF. This line should specify the build directory", inf + " is empty");
     BuildDistribution(TApplication::Instance().ExeName(), lines[0], true);
     SetResult(RunResult::Completed);
     ReportRunFinished(ifsCompress, lines[0]);

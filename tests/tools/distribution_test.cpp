@@ -9,6 +9,7 @@
 
 #include "distribution_fixture.h"
 #include "engine/self_extract_info.h"
+#include "platform/ui/headless/transcript.h"
 
 namespace wenmoor::test {
 namespace {
@@ -85,12 +86,17 @@ TEST_F(DistributionTest, BuildInfProblemsGiveTheirMessagesAndWriteNothing) {
   struct Case {
     const char* name;
     std::optional<std::string> build_inf;  // nullopt: no file
-    const char* message;
+    std::string message;                   // the text, then the file looked at
   };
+  // As the transcript quotes it.
+  std::string inf = Transcript::Quote(WinOf(prog_dir()) + "\\BUILD.INF");
+  inf = inf.substr(1, inf.size() - 2);
   const Case cases[] = {
       {"missing", std::nullopt,
-       "Need to have a BUILD.INF file in this directory with the first line specifying the build directory"},
-      {"empty", std::string(), "Must be 1 line in BUILD.INF. This line should specify the build directory"},
+       "Need to have a BUILD.INF file in this directory with the first line specifying the build directory: " + inf +
+           " does not exist"},
+      {"empty", std::string(),
+       "Must be 1 line in BUILD.INF. This line should specify the build directory: " + inf + " is empty"},
   };
   for (const Case& c : cases) {
     fs::remove(prog_dir() / "BUILD.INF");
