@@ -89,6 +89,23 @@ std::pair<int32_t, int32_t> AppendWhole(TStream& out, const std::string& path, c
 
 void ShowPlainMessage(const std::exception& e) { ShowMessage(e.what()); }
 
+// A program that reads its script from the file beside it named like
+// itself (the generic setup program) finds it after the loading program
+// only when the script is one of the presetup files: a distribution built
+// without it would start and find no script. A program with its script
+// built in has no such file.
+void CheckScriptIsPresetup(const std::string& program) {
+  const TCustomInstall* install = CurrentInstall();
+  const std::string script = ChangeFileExt(program, ".dfm");
+  if (!install || !install->UseLoadingProgram() || !platform::FileExists(script)) return;
+  const TStrings& files = *install->PresetupFiles();
+  for (int i = 0; i < files.Count(); ++i)
+    if (CompareText(ExtractFileName(files[i]), ExtractFileName(script)) == 0) return;
+  throw IEInstall("The install script %s is not in the PresetupFiles of %s: setup.exe would start the program "
+                  "without it. Add its full path to PresetupFiles.Strings",
+                  script, install->Name());
+}
+
 // Every program the builder writes is one that a user starts, which the
 // host does only for a file with execute permission. Where the file system
 // keeps no permissions (a FAT floppy) its mount decides, and the refusal
@@ -120,6 +137,7 @@ void TCustomInstall::BuildFromBuildInf() {
     }
     if (lines.Count() == 0)
       throw refuse("Must be 1 line in BUILD.INF. This line should specify the build directory", inf + " is empty");
+    CheckScriptIsPresetup(TApplication::Instance().ExeName());
     BuildDistribution(TApplication::Instance().ExeName(), lines[0], true);
     SetResult(RunResult::Completed);
     ReportRunFinished(ifsCompress, lines[0]);

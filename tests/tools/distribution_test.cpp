@@ -108,6 +108,24 @@ TEST_F(DistributionTest, BuildInfProblemsGiveTheirMessagesAndWriteNothing) {
   }
 }
 
+// The generic program finds its script beside it after the loading
+// program only when the script is a presetup file: without it, the build
+// would make a setup.exe that cannot run. It is refused and writes nothing.
+TEST_F(DistributionTest, ABuildWhoseScriptIsNoPresetupFileIsRefused) {
+  std::string script = kSmokeScript;
+  script.replace(script.find("'PROG\\wenmoor-setup.dfm'"), std::string("'PROG\\wenmoor-setup.dfm'").size(),
+                 "'PROG\\BUILD.INF'");
+  SetScript(script);
+  const Outcome o = Build();
+  EXPECT_EQ(o.status, 1) << o.output;
+  // As the transcript quotes it.
+  const std::string quoted = Transcript::Quote("The install script " + WinOf(program()) +
+                                               ".dfm is not in the PresetupFiles of Install1: setup.exe would start "
+                                               "the program without it.");
+  EXPECT_NE(o.output.find(quoted.substr(1, quoted.size() - 2)), std::string::npos) << o.output;
+  EXPECT_TRUE(fs::is_empty(build_dir()));
+}
+
 TEST_F(DistributionTest, FailedBuildKeepsThePreviousDistribution) {
   ASSERT_EQ(Build().status, 0);
   const std::string before = ReadHostFile(build_dir() / "setup.exe");
