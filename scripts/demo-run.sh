@@ -19,8 +19,9 @@ wenmoor() { WINEPREFIX=$work/machine "$bin/wenmoor" "$@"; }
 
 step "Building the Quarry distribution (quarry-setup -b)"
 mkdir -p "$work/build" "$work/dist"
-# The distribution carries the program: without its debugging information.
-strip -o "$work/build/quarry-setup" "$bin/quarry-setup"
+# The vendor's copy of the program, as the README says (the build keeps its
+# debugging information apart, in quarry-setup.debug).
+cp "$bin/quarry-setup" "$work/build/quarry-setup"
 winpath "$work/dist" > "$work/build/BUILD.INF"
 WINEPREFIX=$work/build/prefix WENMOOR_UI=headless WENMOOR_TRANSCRIPT=$work/build/transcript.txt \
   "$work/build/quarry-setup" -b || fail "the build failed (exit status $?)"

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "app/quarry_page.h"
+#include "dialogs/destination_choice.h"
 #include "platform/ui/choices.h"
 #include "platform/ui/edits.h"
-
-namespace wenmoor {
-class TCustomInstall;
-}
 
 namespace quarry {
 
@@ -26,21 +23,14 @@ class TSelectDestinationForm : public TQuarryPage {
   // A typed directory is taken as an absolute destination.
   void DestDirChange(wenmoor::TObject* sender);
   // Next moves on only with a destination that is a full path on a drive;
-  // otherwise a message says so and the page stays. (Anything else would
-  // be taken relative to the setup program's temporary directory, which
-  // the clean-up removes with the files installed into it.)
+  // otherwise a message says so and the page stays.
   void ProceedBtnClick(wenmoor::TObject* sender);
   // Browses from the current destination; the chosen folder keeps the
   // destination's last component ("\Quarry").
   void BrowseBtnClick(wenmoor::TObject* sender);
 
-  void Notification(wenmoor::TComponent* c, wenmoor::TOperation operation) override;
-
  private:
-  void ShowDestination(const std::string& text);
-
-  wenmoor::TCustomInstall* install_ = nullptr;
-  bool updating_ = false;
+  wenmoor::DestinationChoice choice_;
 };
 
 }  // namespace quarry

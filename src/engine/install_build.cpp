@@ -27,6 +27,7 @@
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
 #include "script/cmp_TCustomInstallFile.h"
+#include "script/run_progress.h"
 #include "script/script_exceptions.h"
 #include "script/shared_archive.h"
 
@@ -88,6 +89,23 @@ std::pair<int32_t, int32_t> AppendWhole(TStream& out, const std::string& path, c
 
 void ShowPlainMessage(const std::exception& e) { ShowMessage(e.what()); }
 
+// A program that reads its script from the file beside it named like
+// itself (the generic setup program) finds it after the loading program
+// only when the script is one of the presetup files: a distribution built
+// without it would start and find no script. A program with its script
+// built in has no such file.
+void CheckScriptIsPresetup(const std::string& program) {
+  const TCustomInstall* install = CurrentInstall();
+  const std::string script = ChangeFileExt(program, ".dfm");
+  if (!install || !install->UseLoadingProgram() || !platform::FileExists(script)) return;
+  const TStrings& files = *install->PresetupFiles();
+  for (int i = 0; i < files.Count(); ++i)
+    if (CompareText(ExtractFileName(files[i]), ExtractFileName(script)) == 0) return;
+  throw IEInstall("The install script %s is not in the PresetupFiles of %s: setup.exe would start the program "
+                  "without it. Add its full path to PresetupFiles.Strings",
+                  script, install->Name());
+}
+
 // Every program the builder writes is one that a user starts, which the
 // host does only for a file with execute permission. Where the file system
 // keeps no permissions (a FAT floppy) its mount decides, and the refusal
@@ -100,9 +118,16 @@ void MakeStartable(const std::string& program) { static_cast<void>(platform::Mar
 
 void TCustomInstall::BuildFromBuildInf() {
   try {
+    // Each refusal keeps its text and then names the file it looked at.
     const std::string inf = IncludeTrailingBackslash(ProgramDirectory()) + "BUILD.INF";
+    auto refuse = [&](const char* message, const std::string& cause) {
+      IEInstall error(message);
+      error.SetMessage(error.Message() + ": " + cause);
+      return error;
+    };
     if (!platform::FileExists(inf))
-      throw IEInstall("Need to have a BUILD.INF file in this directory with the first line specifying the build directory");
+      throw refuse("Need to have a BUILD.INF file in this directory with the first line specifying the build directory",
+                   inf + " does not exist");
     TStringList lines;
     {
       TFileStream in(inf, fmOpenRead | fmShareDenyWrite);
@@ -111,9 +136,11 @@ void TCustomInstall::BuildFromBuildInf() {
       lines.SetText(text);
     }
     if (lines.Count() == 0)
-      throw IEInstall("Must be 1 line in BUILD.INF. This line should specify the build directory");
+      throw refuse("Must be 1 line in BUILD.INF. This line should specify the build directory", inf + " is empty");
+    CheckScriptIsPresetup(TApplication::Instance().ExeName());
     BuildDistribution(TApplication::Instance().ExeName(), lines[0], true);
     SetResult(RunResult::Completed);
+    ReportRunFinished(ifsCompress, lines[0]);
   } catch (const std::exception& e) {
     SetResult(RunResult::Failed);
     ShowPlainMessage(e);

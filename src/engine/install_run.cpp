@@ -12,6 +12,7 @@
 
 #include "engine/cmp_TInstall.h"
 #include "engine/self_extract_info.h"
+#include "engine/setup_switches.h"
 #include "engine/install_net.h"
 #include "platform/rtl/cleanup.h"
 #include "platform/rtl/localize.h"
@@ -27,6 +28,7 @@
 #include "registry/routines_Registry.h"
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/event_parameters.h"
+#include "script/run_progress.h"
 #include "script/script_exceptions.h"
 #include "script/shared_archive.h"
 #include "archive/cmp_TWnmrCompress.h"
@@ -205,6 +207,7 @@ void TCustomInstall::CheckUninstallKey() const {
 
 // The end of a completed installation, in the run or after the restart.
 void TCustomInstall::FinishGoodInstall() {
+  ReportRunFinished(ifsInstall, GetDestinationDir());
   NotifyGoodInstall();
   CleanupSetupFiles();
   RemoveInstallRecord();
@@ -281,6 +284,11 @@ std::string TCustomInstall::RunOnceCommand() {
   else
     command += "\" -r \"-s" + directory + "\"";
   if (HasSwitch(kSwitchCleanup)) command += " -c";
+  // The machine starts the resumption with no terminal and none of this
+  // run's environment: a silent run stays silent through its arguments.
+  const UiBackend* backend = TApplication::Instance().ActiveBackend();
+  for (const std::string& argument : InterfaceArguments(backend && backend->Name() == "headless"))
+    command += " " + platform::QuoteArgument(argument);
   return command;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <utility>
+
+#include "platform/win/console.h"
 
 namespace wenmoor {
 namespace {
@@ -126,6 +129,37 @@ std::vector<std::pair<std::string, std::string>> SetupEnvironment(
   path("WENMOOR_TRANSCRIPT", switches.log);
   if (switches.strict) vars.emplace_back("WENMOOR_STRICT", "1");
   return vars;
+}
+
+namespace {
+constexpr const char* kInterfaceVariables[] = {"WENMOOR_UI", "WENMOOR_ANSWERS", "WENMOOR_TRANSCRIPT",
+                                               "WENMOOR_STRICT"};
+}  // namespace
+
+std::vector<std::string> InterfaceArguments(bool silent) {
+  std::vector<std::string> args;
+  if (!silent) return args;
+  args.push_back("*WENMOOR_UI=headless");
+  for (const char* name : {"WENMOOR_ANSWERS", "WENMOOR_TRANSCRIPT"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+    args.push_back(std::string("*") + name + "=" + (ec ? std::string(value) : absolute.lexically_normal().string()));
+  }
+  if (const char* strict = std::getenv("WENMOOR_STRICT"); strict && *strict)
+    args.push_back(std::string("*WENMOOR_STRICT=") + strict);
+  return args;
+}
+
+void AdoptInterfaceArguments(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    for (const char* name : kInterfaceVariables) {
+      const std::string prefix = std::string("*") + name + "=";
+      if (arg.size() > prefix.size() && arg.compare(0, prefix.size(), prefix) == 0)
+        platform::SetEnvironmentVariable(name, arg.substr(prefix.size()));
+    }
+  }
 }
 
 }  // namespace wenmoor

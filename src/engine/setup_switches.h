@@ -62,4 +62,19 @@ std::vector<std::pair<std::string, std::string>> SetupEnvironment(
     const SetupSwitches& switches, const std::filesystem::path& start_directory,
     const std::function<std::optional<std::string>(const char*)>& env);
 
+// The arguments that carry the user interface of this run to a later
+// start of the install program that nobody watches: its resumption after a
+// restart, which the machine starts with no terminal and none of this
+// run's environment. A silent run (`silent`) passes on
+// "*WENMOOR_UI=headless" and the answer file (absolute), transcript
+// (absolute) and strictness of its environment; any other run nothing, so
+// that its resumption chooses afresh. The install program ignores
+// arguments that start with "*"; its start takes these into its
+// environment (AdoptInterfaceArguments).
+std::vector<std::string> InterfaceArguments(bool silent);
+// Sets the variables of the "*WENMOOR_UI=...", "*WENMOOR_ANSWERS=...",
+// "*WENMOOR_TRANSCRIPT=..." and "*WENMOOR_STRICT=..." arguments among
+// `args` in the process's environment; other arguments are left alone.
+void AdoptInterfaceArguments(const std::vector<std::string>& args);
+
 }  // namespace wenmoor

@@ -58,9 +58,22 @@ std::string TRegistryEntry::GetValueText() const {
 void TRegistryEntry::WriteEntry(TRootKeys root, const std::string& key) const {
   TwnmrRegistry registry;
   SetRootKeyIndex(registry, root);
-  if (!registry.OpenKey(key, true)) {
+  // The store says why it could not make the key (the file and the
+  // system's reason, a key too deep); that goes after the message.
+  std::string cause;
+  bool opened = false;
+  try {
+    opened = registry.OpenKey(key, true);
+  } catch (const platform::RegistryIoError& e) {
+    cause = e.what();
+  } catch (const platform::RegistryKeyTooDeep& e) {
+    cause = e.what();
+  }
+  if (!opened) {
     TCustomInstallRegistry* component = owner_ ? owner_ : CollectionComponent();
-    throw IERegistryEntry("%s cannot create the key %s in the registry", component ? component->Name() : "", key);
+    IERegistryEntry error("%s cannot create the key %s in the registry", component ? component->Name() : "", key);
+    if (!cause.empty()) error.SetMessage(error.Message() + ": " + cause);
+    throw error;
   }
   // The registry object closes the key when it goes, on every way out.
   switch (entry_type_) {

@@ -1,5 +1,6 @@
 #include "registry/routines_Registry.h"
 
+#include "platform/rtl/format.h"
 #include "platform/win/machine.h"
 #include "registry/cmp_TWnmrRegistry.h"
 #include "support/routines_API.h"
@@ -24,13 +25,35 @@ std::string_view StorePathOf(const std::string& key) {
   return TRegistry::IsRelative(key) ? std::string_view(key) : std::string_view(key).substr(1);
 }
 
-bool WriteValue(TRootKeys root, const std::string& key, const std::string& name, const platform::RegValue& value) {
+// A write that the store refused. `cause` is the store's own account of it
+// (the file and the system's reason, a key too deep), empty when the store
+// merely answered no.
+struct WriteFailure {
+  bool failed = false;
+  std::string cause;
+};
+
+template <class Write>
+WriteFailure TryWrite(Write write) {
   try {
-    return platform::CurrentRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value);
-  } catch (const std::exception&) {
-    return false;
+    return {!write(), {}};
+  } catch (const std::exception& e) {
+    return {true, e.what()};
   }
 }
+
+WriteFailure WriteValue(TRootKeys root, const std::string& key, const std::string& name,
+                        const platform::RegValue& value) {
+  return TryWrite([&] { return platform::CurrentRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value); });
+}
+
+// The specified message, then the cause when there is one.
+[[noreturn]] void ThrowCannotWrite(const std::string& message, const std::string& cause) {
+  if (cause.empty()) throw EIRCannotWriteValue("%s", message);
+  throw EIRCannotWriteValue("%s: %s", message, cause);
+}
+
+constexpr char kCannotWriteValue[] = "Cannot install into registry. Key: %s Ident: %s Value %s";
 
 std::optional<platform::RegValue> ReadValue(TRootKeys root, const std::string& key, const std::string& name) {
   return platform::CurrentRegistry().QueryValue(StoreRootOf(root), StorePathOf(key), name);
@@ -53,9 +76,8 @@ void SetRootKeyIndex(TRegistry& registry, int root) {
 
 void WriteRegistryString(TRootKeys root, const std::string& key, const std::string& name,
                          const std::string& value) {
-  if (!WriteValue(root, key, name, platform::RegValue::String(value))) {
-    throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", key, name, value);
-  }
+  const WriteFailure failure = WriteValue(root, key, name, platform::RegValue::String(value));
+  if (failure.failed) ThrowCannotWrite(Format(kCannotWriteValue, key, name, value), failure.cause);
 }
 
 void WriteRegistryStrings(TRootKeys root, const std::string& key,
@@ -63,20 +85,15 @@ void WriteRegistryStrings(TRootKeys root, const std::string& key,
   if (values.empty()) return;
   std::vector<std::pair<std::string, platform::RegValue>> converted;
   for (const auto& [name, value] : values) converted.emplace_back(name, platform::RegValue::String(value));
-  bool written = false;
-  try {
-    written = platform::CurrentRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted);
-  } catch (const std::exception&) {
-  }
-  if (!written)
-    throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", key, values.front().first,
-                              values.front().second);
+  const WriteFailure failure =
+      TryWrite([&] { return platform::CurrentRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted); });
+  if (failure.failed)
+    ThrowCannotWrite(Format(kCannotWriteValue, key, values.front().first, values.front().second), failure.cause);
 }
 
 void WriteRegistryInteger(TRootKeys root, const std::string& key, const std::string& name, int32_t value) {
-  if (!WriteValue(root, key, name, platform::RegValue::DWord(static_cast<uint32_t>(value)))) {
-    throw EIRCannotWriteValue(key);
-  }
+  const WriteFailure failure = WriteValue(root, key, name, platform::RegValue::DWord(static_cast<uint32_t>(value)));
+  if (failure.failed) ThrowCannotWrite(key, failure.cause);
 }
 
 std::optional<std::string> RegistryStringValue(TRootKeys root, const std::string& key, const std::string& name) {

@@ -4,8 +4,10 @@
 //
 // All of them work on the machine's registry (platform::CurrentRegistry()).
 // Failures: WriteRegistryString and WriteRegistryInteger raise
-// EIRCannotWriteValue; the read and delete routines and AddRunOnce report
-// failure through their result or not at all.
+// EIRCannotWriteValue, its message followed by the cause when the machine
+// gave one (": Cannot write .../system.reg.journal: No space left on
+// device"); the read and delete routines and AddRunOnce report failure
+// through their result or not at all.
 #pragma once
 
 #include <cstdint>

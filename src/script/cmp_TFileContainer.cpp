@@ -11,6 +11,7 @@
 #include "platform/win/files.h"
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/event_parameters.h"
+#include "script/run_progress.h"
 #include "script/script_exceptions.h"
 #include "script/shared_archive.h"
 
@@ -133,6 +134,16 @@ void TFileContainer::DoStatus(TCustomInstallFile* file, TFileStatusParameter& pa
   parameter.TotalPercentDone = PercentOf(total_done, operation_size_);
   OnStatus(file, parameter.FilePercentDone, parameter.TotalPercentDone);
   NotifyHelpers(this, kNotifyProgress, &parameter);
+  if (!Container()) {
+    // The top of the tree sees the whole operation.
+    RunProgress progress;
+    progress.operation = operation_;
+    progress.file = file ? file->FileName() : parameter.FileName;
+    progress.percent = parameter.TotalPercentDone;
+    progress.file_done = parameter.FileStats.FileDone;
+    progress.file_size = parameter.FileStats.FileSize;
+    ReportRunProgress(progress);
+  }
   if (parameter.FileStats.FileDone && operation_ != ifsNone) operation_done_ += parameter.FileStats.FileSize;
 }
 

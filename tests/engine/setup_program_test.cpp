@@ -187,10 +187,15 @@ TEST_F(SetupProgramTest, RestartThenResumeWithTheRegisteredCommand) {
                        "WenmoorUnfinished", command, "");
     EXPECT_TRUE(machine.KeyExists("\\SOFTWARE\\OAK\\Install\\Install0"));
   }
-  EXPECT_EQ(command, "\"" + WindowsDir() + "\\wenmoor-setup\" -r \"-s" + WindowsDir() + "\"");
+  // The run was silent, and so is its resumption.
+  EXPECT_EQ(command, "\"" + WindowsDir() + "\\wenmoor-setup\" -r \"-s" + WindowsDir() + "\" *WENMOOR_UI=headless");
 
-  const auto restarted = testing::RunCommand("WENMOOR_UI=headless WINEPREFIX='" + (dir_ / "prefix").string() + "' '" +
-                                             (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string() + "' restart 2>&1");
+  // The machine restarts with no display, no terminal and none of the
+  // run's environment.
+  const auto restarted = testing::RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u WENMOOR_UI WINEPREFIX='" +
+      (dir_ / "prefix").string() + "' '" + (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string() +
+      "' restart </dev/null 2>&1");
   EXPECT_NE(restarted.output.find("renamed C:\\Program Files\\Demo\\a.1 to C:\\Program Files\\Demo\\a.txt"),
             std::string::npos)
       << restarted.output;

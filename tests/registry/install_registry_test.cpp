@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/script_fixture.h"
 #include "engine/cmp_TInstall.h"
+#include "platform/win/machine.h"
 #include "engine/cmp_TInstallInformation.h"
 #include "paths/cmp_TPathSpecifier.h"
 #include "platform/rtl/form_reader.h"
@@ -277,6 +281,27 @@ TEST_F(InstallRegistryTest, KeyThatCannotBeCreatedNamesComponentAndKey) {
   } catch (const IERegistryEntry& e) {
     EXPECT_STREQ(e.what(), "Reg cannot create the key \\NoSuchUser\\Software in the registry");
   }
+  EXPECT_FALSE(r->Processed());
+}
+
+// The machine refuses the key (a full disk): the message says why after
+// naming the component and the key.
+TEST_F(InstallRegistryTest, KeyTheMachineCannotWriteNamesTheSystemsReason) {
+  TCustomInstallRegistry* r = NewRegistry("Reg", "\\Software\\Full");
+  AddText(r, "A", "1");
+  platform::CurrentRegistry().Sync();
+  const std::filesystem::path journal = dir() / "prefix" / "system.reg.journal";
+  std::filesystem::remove(journal);
+  std::filesystem::create_symlink("/dev/full", journal);
+  try {
+    r->Process();
+    ADD_FAILURE() << "no error";
+  } catch (const IERegistryEntry& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Reg cannot create the key \\Software\\Full in the registry: Cannot write " + journal.string() + ": " +
+                  std::strerror(ENOSPC));
+  }
+  std::filesystem::remove(journal);
   EXPECT_FALSE(r->Processed());
 }
 

@@ -1,7 +1,10 @@
 // The registry routines and TwnmrRegistry, on the machine of a temporary prefix.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +164,37 @@ TEST_F(RegistryRoutinesTest, WriteFailuresRaiseEIRCannotWriteValue) {
   } catch (const EIRCannotWriteValue& e) {
     EXPECT_EQ(e.Message(), "\\NoSuchUser\\X");
   }
+}
+
+// A machine that cannot take the write (its disk is full): the message
+// keeps its text and says why, as the system put it.
+TEST_F(RegistryRoutinesTest, WriteFailuresOfTheMachineNameTheSystemsReason) {
+  Store().Sync();
+  const fs::path journal = prefix_ / "system.reg.journal";
+  fs::remove(journal);
+  fs::create_symlink("/dev/full", journal);
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    std::string message;
+  } cases[] = {
+      {"string", [] { WriteRegistryString(hkLocalMachine, "\\Software\\X", "Name", "Value"); },
+       "Cannot install into registry. Key: \\Software\\X Ident: Name Value Value: "},
+      {"strings", [] { WriteRegistryStrings(hkLocalMachine, "\\Software\\X", {{"A", "1"}, {"B", "2"}}); },
+       "Cannot install into registry. Key: \\Software\\X Ident: A Value 1: "},
+      {"integer", [] { WriteRegistryInteger(hkLocalMachine, "\\Software\\X", "Name", 1); }, "\\Software\\X: "},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.write();
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (const EIRCannotWriteValue& e) {
+      EXPECT_EQ(e.Message().substr(0, c.message.size()), c.message) << c.what;
+      EXPECT_NE(e.Message().find(journal.string() + ": " + std::strerror(ENOSPC)), std::string::npos)
+          << c.what << ": " << e.Message();
+    }
+  }
+  fs::remove(journal);
 }
 
 TEST_F(RegistryRoutinesTest, DeleteRegistryKeyDeletesTheTreeAndIgnoresFailures) {

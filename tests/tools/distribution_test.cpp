@@ -9,6 +9,7 @@
 
 #include "distribution_fixture.h"
 #include "engine/self_extract_info.h"
+#include "platform/ui/headless/transcript.h"
 
 namespace wenmoor::test {
 namespace {
@@ -85,12 +86,17 @@ TEST_F(DistributionTest, BuildInfProblemsGiveTheirMessagesAndWriteNothing) {
   struct Case {
     const char* name;
     std::optional<std::string> build_inf;  // nullopt: no file
-    const char* message;
+    std::string message;                   // the text, then the file looked at
   };
+  // As the transcript quotes it.
+  std::string inf = Transcript::Quote(WinOf(prog_dir()) + "\\BUILD.INF");
+  inf = inf.substr(1, inf.size() - 2);
   const Case cases[] = {
       {"missing", std::nullopt,
-       "Need to have a BUILD.INF file in this directory with the first line specifying the build directory"},
-      {"empty", std::string(), "Must be 1 line in BUILD.INF. This line should specify the build directory"},
+       "Need to have a BUILD.INF file in this directory with the first line specifying the build directory: " + inf +
+           " does not exist"},
+      {"empty", std::string(),
+       "Must be 1 line in BUILD.INF. This line should specify the build directory: " + inf + " is empty"},
   };
   for (const Case& c : cases) {
     fs::remove(prog_dir() / "BUILD.INF");
@@ -100,6 +106,24 @@ TEST_F(DistributionTest, BuildInfProblemsGiveTheirMessagesAndWriteNothing) {
     EXPECT_NE(o.output.find(c.message), std::string::npos) << c.name << ": " << o.output;
     EXPECT_TRUE(fs::is_empty(build_dir())) << c.name;
   }
+}
+
+// The generic program finds its script beside it after the loading
+// program only when the script is a presetup file: without it, the build
+// would make a setup.exe that cannot run. It is refused and writes nothing.
+TEST_F(DistributionTest, ABuildWhoseScriptIsNoPresetupFileIsRefused) {
+  std::string script = kSmokeScript;
+  script.replace(script.find("'PROG\\wenmoor-setup.dfm'"), std::string("'PROG\\wenmoor-setup.dfm'").size(),
+                 "'PROG\\BUILD.INF'");
+  SetScript(script);
+  const Outcome o = Build();
+  EXPECT_EQ(o.status, 1) << o.output;
+  // As the transcript quotes it.
+  const std::string quoted = Transcript::Quote("The install script " + WinOf(program()) +
+                                               ".dfm is not in the PresetupFiles of Install1: setup.exe would start "
+                                               "the program without it.");
+  EXPECT_NE(o.output.find(quoted.substr(1, quoted.size() - 2)), std::string::npos) << o.output;
+  EXPECT_TRUE(fs::is_empty(build_dir()));
 }
 
 TEST_F(DistributionTest, FailedBuildKeepsThePreviousDistribution) {

@@ -3,6 +3,10 @@
 // no installation that nobody asked for.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include "distribution_fixture.h"
 
 namespace wenmoor::test {
@@ -118,20 +122,51 @@ namespace wenmoor::test {
 namespace {
 
 // A failure says why, and says it where the run was started, even when the
-// transcript goes to a file.
+// transcript goes to a file: a file that cannot be created (a directory
+// stands where it goes), a registry key the machine cannot write (its disk
+// is full).
 TEST_F(SetupCommandLineTest, AFailureNamesItsCauseOnStandardErrorWithALogFile) {
-  fs::create_directories(product_dir() / "Data" / "a.txt");  // a directory where the file goes
-  const Outcome r = RunAsUser(setup(), "/S /LOG=log.txt", "", media_);
-  EXPECT_NE(r.status, 0) << r.output;
-  const std::string message = "Cannot create the file C:\\Program Files\\Smoke\\Data\\a.txt: ";
-  const size_t at = r.output.find(message);
-  ASSERT_NE(at, std::string::npos) << r.output;
-  const std::string cause = r.output.substr(at + message.size(), r.output.find('\n', at) - at - message.size());
-  EXPECT_GT(cause.size(), 3u) << r.output;  // the operating system's reason
-  // The transcript has the box too (its texts quoted there).
-  const std::string log = ReadHostFile(media_ / "log.txt");
-  EXPECT_NE(log.find("=== message"), std::string::npos) << log;
-  EXPECT_NE(log.find("Data\\\\a.txt: " + cause), std::string::npos) << log;
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::string message;      // the specified text, then ": " and the cause
+    std::string logged_as;    // how the transcript quotes it
+    std::string cause;        // as the error box ends it; empty: any text of the system's
+  } cases[] = {
+      {"file",
+       [&] { fs::create_directories(product_dir() / "Data" / "a.txt"); },
+       "Cannot create the file C:\\Program Files\\Smoke\\Data\\a.txt: ", "Data\\\\a.txt: ", ""},
+      {"registry",
+       [&] {
+         std::string script = kSmokeScript;
+         script.replace(script.find("    Key = "), 0, "    RootKey = hkCurrentUser\n");
+         SetScript(script);
+         ASSERT_EQ(Build().status, 0);
+         fs::copy_file(build_dir() / "setup.exe", setup(), fs::copy_options::overwrite_existing);
+         ASSERT_EQ(Wenmoor("prefix create").status, 0);
+         fs::remove(prefix() / "user.reg.journal");
+         fs::create_symlink("/dev/full", prefix() / "user.reg.journal");
+       },
+       "Reg1 cannot create the key \\Software\\Example Company\\Smoke in the registry: ", "in the registry: ",
+       "Cannot write " + (prefix() / "user.reg.journal").string() + ": " + std::strerror(ENOSPC) + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(prefix());
+    fs::remove(media_ / "log.txt");
+    c.prepare();
+    const Outcome r = RunAsUser(setup(), "/S /LOG=log.txt", "", media_);
+    EXPECT_NE(r.status, 0) << r.output;
+    const size_t at = r.output.find(c.message);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::string cause = r.output.substr(at + c.message.size(), r.output.find('\n', at) - at - c.message.size());
+    if (c.cause.empty()) EXPECT_GT(cause.size(), 3u) << r.output;  // the operating system's reason
+    else EXPECT_EQ(cause, c.cause) << r.output;
+    // The transcript has the box too (its texts quoted there).
+    const std::string log = ReadHostFile(media_ / "log.txt");
+    EXPECT_NE(log.find("=== message"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged_as + cause), std::string::npos) << log;
+  }
 }
 
 }  // namespace

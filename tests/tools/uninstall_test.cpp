@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "common/run_command.h"
 #include "distribution_fixture.h"
@@ -50,7 +51,10 @@ TEST_F(UninstallTest, RemovesWhatTheInstallationMadeAndSaysSoWhenNothingIsLeft) 
   const fs::path installed = product_dir() / "Uninstall" / "uninstall.exe";
   fs::permissions(installed, fs::perms::owner_all);
   Outcome first = Run(installed, "Smoke Product");
-  std::system(("kill " + holder).c_str());
+  // Gone, not only told to go: until its descriptors are closed the file is
+  // still in use, and the restart below would find it so.
+  const std::string pid = std::to_string(std::atoi(holder.c_str()));
+  std::system(("kill " + pid + "; while [ -e /proc/" + pid + "/fd/3 ]; do sleep 0.01; done").c_str());
   ASSERT_EQ(first.status, 0) << first.output;
   EXPECT_NE(first.output.find("1 files in use are removed when the machine restarts"), std::string::npos)
       << first.output;
@@ -195,6 +199,25 @@ TEST_F(UninstallTest, AsksBeforeItRemovesAndListsWhatItRemoved) {
   EXPECT_NE(silent.output.find("removed C:\\Program Files\\Smoke\\Data\\b.bin"), std::string::npos)
       << silent.output;
   EXPECT_FALSE(fs::exists(product_dir()));
+}
+
+// With a display the question is a window (here off-screen, its default
+// button pressed and the window photographed when it comes up).
+TEST_F(UninstallTest, WithADisplayItAsksInAWindow) {
+  ASSERT_EQ(Build().status, 0);
+  ASSERT_EQ(Run(build_dir() / "setup.exe", "").status, 0);
+  const fs::path installed = product_dir() / "Uninstall" / "uninstall.exe";
+  fs::permissions(installed, fs::perms::owner_all);
+  const fs::path shots = prog_dir().parent_path() / "shots";
+  const Outcome r = RunAsUser(installed, "Smoke Product",
+                              "QT_QPA_PLATFORM=offscreen WENMOOR_AUTOPRESS=1 WENMOOR_SCREENSHOTS='" + shots.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(fs::exists(product_dir()));
+  std::vector<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(shots)) pictures.push_back(entry.path().filename().string());
+  ASSERT_EQ(pictures.size(), 1u) << ::testing::PrintToString(pictures);
+  EXPECT_NE(pictures[0].find("message-Uninstall_Smoke_Product"), std::string::npos) << pictures[0];
+  EXPECT_EQ(ReadHostFile(shots / pictures[0]).substr(1, 3), "PNG");
 }
 
 }  // namespace

@@ -38,12 +38,24 @@ class WineInteropTest : public WineTest {
   }
 
   // Waits until no program of ours runs on the prefix any more (Wine starts
-  // them without waiting for them); false after a minute.
+  // them without waiting for them); false after a minute. Ours are the
+  // programs whose file lies below this test's directory (the distribution,
+  // the prefix): programs of the same names that other builds and tests on
+  // the machine run do not count.
   bool WaitForOurPrograms() const {
     for (int i = 0; i < 600; ++i) {
-      if (InPrefix("pgrep -f '[u]ninstall[.]exe|[w]enmoor-setup|[q]uarry-setup' >/dev/null").status != 0)
-        return true;
+      if (!AnyOfOurProgramsRuns()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  bool AnyOfOurProgramsRuns() const {
+    const std::string mine = dir_.string() + "/";
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+      std::error_code gone;
+      const std::string exe = fs::read_symlink(process.path() / "exe", gone).string();
+      if (!gone && exe.rfind(mine, 0) == 0) return true;
     }
     return false;
   }

@@ -26,12 +26,12 @@
 #include "archive/archive_extractor.h"
 #include "archive/cmp_TWnmrCompress.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/win/console.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/file_time.h"
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
+#include "platform/win/progress_line.h"
 #include "tools/wenmoor/command.h"
 
 namespace wenmoor::tool {
@@ -96,32 +96,11 @@ int64_t ParseNumber(const std::string& text, bool allow_suffix) {
 
 std::string WinPath(const std::string& host) { return platform::Machine::Current().Paths().ToWindows(host); }
 
-// One line of progress on a terminal, redrawn when the percentage moves.
-class Progress {
+// One line of progress on a terminal, redrawn when the percentage moves;
+// nothing elsewhere (the listing is the output).
+class Progress : public platform::ProgressLine {
  public:
-  Progress() : enabled_(platform::StandardErrorIsTerminal()) {}
-  ~Progress() { Clear(); }
-  void Show(const std::string& what, int percent) {
-    if (!enabled_ || (percent == last_percent_ && what == last_what_)) return;
-    last_percent_ = percent;
-    last_what_ = what;
-    std::fprintf(stderr, "\r%3d%% %s\x1b[K", percent, what.c_str());
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-  void Clear() {
-    if (!drawn_) return;
-    std::fprintf(stderr, "\r\x1b[K");
-    std::fflush(stderr);
-    drawn_ = false;
-    last_percent_ = -1;
-  }
-
- private:
-  bool enabled_;
-  bool drawn_ = false;
-  int last_percent_ = -1;
-  std::string last_what_;
+  Progress() : platform::ProgressLine(stderr, std::nullopt, Plain::Nothing) {}
 };
 
 ComponentPtr<TWnmrCompress> OpenArchive(const Args& args, size_t file_arg = 0) {

@@ -7,6 +7,7 @@
 #include "platform/ui/headless/console_operator.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/text_metrics.h"
+#include "platform/win/progress_line.h"
 
 namespace wenmoor {
 
@@ -55,6 +56,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::FromEnvironment(const EnvLooku
 
 int HeadlessBackend::ShowMessageBox(const MessageBoxRequest& request) {
   if (request.icon == TMessageIcon::Error && transcript_->ToAFile()) {
+    platform::ClearProgressLine();
     std::cerr << (request.caption.empty() ? std::string() : request.caption + ": ") << request.text << std::endl;
   }
   return operator_.AnswerMessageBox(request);

@@ -8,6 +8,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/headless/visible_controls.h"
+#include "platform/win/progress_line.h"
 #include "platform/ui/labels.h"
 
 namespace wenmoor {
@@ -91,8 +92,12 @@ std::string Transcript::Quote(std::string_view text) {
 void Transcript::Line(std::string_view text) { Line({text}); }
 
 void Transcript::Line(std::initializer_list<std::string_view> pieces) {
+  // A progress line drawn in place on the terminal goes first; it comes
+  // back with the next step.
+  if (!ToAFile()) platform::ClearProgressLine();
   for (std::string_view piece : pieces) *out_ << piece;
-  *out_ << '\n';
+  *out_ << '
+';
   out_->flush();
 }
 
