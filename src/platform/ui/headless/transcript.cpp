@@ -96,8 +96,7 @@ void Transcript::Line(std::initializer_list<std::string_view> pieces) {
   // back with the next step.
   if (!ToAFile()) platform::ClearProgressLine();
   for (std::string_view piece : pieces) *out_ << piece;
-  *out_ << '
-';
+  *out_ << '\n';
   out_->flush();
 }
 
