@@ -11,6 +11,7 @@
 #include "platform/win/file_time.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/win_error.h"
 
 namespace wenmoor {
@@ -91,6 +92,8 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
       Raise(create, win_path, ERROR_SHARING_VIOLATION);
   }
 
+  if (UndoJournal* undo = UndoJournal::Active(); create && undo && !undo->BeforeWrite(host))
+    Raise(create, win_path, ErrorFromErrno(errno));
   int flags = O_CLOEXEC;
   if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
   else if (access == GENERIC_WRITE) flags |= O_WRONLY;
