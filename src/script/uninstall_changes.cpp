@@ -118,11 +118,22 @@ void RecordValueChange(const std::string& uninstall_key, const RecordedValueChan
   Count(uninstall_key, n);
 }
 
-void RecordAppendedLine(const std::string& uninstall_key, const std::string& file, const std::string& line) {
+void RecordAppendedLine(const std::string& uninstall_key, const std::string& file, const std::string& line,
+                        const std::string& saved) {
   if (uninstall_key.empty()) return;
   int n = 0;
   const std::string key = NextChangeKey(uninstall_key, n);
-  WriteRegistryStrings(hkLocalMachine, key, {{"File", file}, {"Line", line}});
+  std::vector<std::pair<std::string, std::string>> values = {{"File", file}, {"Line", line}};
+  if (!saved.empty()) values.emplace_back("Saved", saved);
+  WriteRegistryStrings(hkLocalMachine, key, values);
+  Count(uninstall_key, n);
+}
+
+void RecordMovedAside(const std::string& uninstall_key, const std::string& file, const std::string& saved) {
+  if (uninstall_key.empty()) return;
+  int n = 0;
+  const std::string key = NextChangeKey(uninstall_key, n);
+  WriteRegistryStrings(hkLocalMachine, key, {{"File", file}, {"Saved", saved}});
   Count(uninstall_key, n);
 }
 
@@ -138,8 +149,19 @@ std::vector<std::string> TakeBackRecordedChanges(const std::string& uninstall_ke
     const std::string key = uninstall_key + kChanges + "\\Change" + IntToStr(i);
     try {
       if (const std::optional<std::string> file = RegistryStringValue(hkLocalMachine, key, "File")) {
-        const std::string line = RegistryStringValue(hkLocalMachine, key, "Line").value_or("");
-        if (RemoveLastLine(*file, line)) report.push_back("removed the line \"" + line + "\" from " + *file);
+        const std::optional<std::string> line = RegistryStringValue(hkLocalMachine, key, "Line");
+        const std::string saved = RegistryStringValue(hkLocalMachine, key, "Saved").value_or("");
+        const bool has_saved = !saved.empty() && platform::FileExists(saved);
+        if (!line) {
+          if (has_saved && !platform::FileExists(*file) && platform::MoveFile(saved, *file))
+            report.push_back("put back " + *file);
+        } else if (RemoveLastLine(*file, *line)) {
+          // The copy as it was, with its dates, where nothing else changed.
+          if (has_saved && ReadText(*file) == ReadText(saved))
+            platform::MoveFileEx(saved, *file, platform::MOVEFILE_REPLACE_EXISTING);
+          report.push_back("removed the line \"" + *line + "\" from " + *file);
+        }
+        if (!saved.empty() && platform::FileExists(saved)) platform::DeleteFile(saved);
         continue;
       }
       const std::optional<std::string> value_key = RegistryStringValue(hkLocalMachine, key, "Key");

@@ -12,12 +12,19 @@
 //                         missing one: the value did not exist then)
 //   "Added"               entries the edit put into a ";"-separated list
 //   "File", "Line"        for a line appended to a text file
+//   "Saved"               with "File": a copy of the file as it was (its
+//                         dates and attributes too), kept in the product's
+//                         directory; without "Line", the file itself was
+//                         moved there (an index that the edit made stale)
 //
 // Taking back, last edit first:
 // - a value that still holds "After" gets "Before" back (or goes, when it
 //   had none);
 // - a list value that was edited since loses the entries of "Added" only;
-// - a file loses its last line equal to "Line".
+// - a file loses its last line equal to "Line"; when that gives back
+//   exactly the saved copy, the copy takes its place (and so its dates);
+// - a file moved aside comes back unless a new one took its place;
+// - the saved copies go in every case.
 // Each step looks first, so taking back twice does nothing more.
 #pragma once
 
@@ -41,7 +48,9 @@ struct RecordedValueChange {
 // Appends the edit to the records of `uninstall_key` (nothing when the key
 // is empty: the product records nothing). EIRCannotWriteValue on failure.
 void RecordValueChange(const std::string& uninstall_key, const RecordedValueChange& change);
-void RecordAppendedLine(const std::string& uninstall_key, const std::string& file, const std::string& line);
+void RecordAppendedLine(const std::string& uninstall_key, const std::string& file, const std::string& line,
+                        const std::string& saved = "");
+void RecordMovedAside(const std::string& uninstall_key, const std::string& file, const std::string& saved);
 
 // Takes back the recorded edits of `uninstall_key` (see above). Returns a
 // line for each edit taken back, for the uninstaller's report.
