@@ -44,18 +44,6 @@ bool SameDirectory(std::string_view a, std::string_view b) {
   return CompareText(ExcludeTrailingBackslash(a), ExcludeTrailingBackslash(b)) == 0;
 }
 
-std::string ReadTextFile(const std::string& path) {
-  TFileStream in(path, fmOpenRead | fmShareDenyWrite);
-  std::string text(static_cast<size_t>(in.Size()), '\0');
-  in.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
-  return text;
-}
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-  TFileStream out(path, fmCreate);
-  out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
-}
-
 }  // namespace
 
 std::vector<std::string> ListEntries(std::string_view text, char separator) {
@@ -257,7 +245,7 @@ void TPackageInstaller::InstallHelp(int ide, const std::string& help_file) {
   const TInstallInfo info = GetInstallInfo(ide);
   if (info.HelpFile.empty() || !platform::FileExists(info.HelpFile)) return;
   TStringList lines;
-  lines.SetText(ReadTextFile(info.HelpFile));
+  lines.SetText(ReadWholeFile(info.HelpFile));
   // Only the third-party section, at the end of the contents, is ours to
   // look at; the IDE's own entries above it may mention anything.
   bool linked = false;
@@ -283,7 +271,7 @@ void TPackageInstaller::InstallHelp(int ide, const std::string& help_file) {
         platform::CopyFile(info.HelpFile, saved_base + ".saved", platform::IfExists::Overwrite))
       saved = saved_base + ".saved";
     lines.Add(":Link " + help_file);
-    WriteTextFile(info.HelpFile, lines.Text());
+    WriteWholeFile(info.HelpFile, lines.Text());
     RecordAppendedLine(uninstall_key, info.HelpFile, ":Link " + help_file, saved);
   }
   const std::string index = ChangeFileExt(info.HelpFile, ".gid");

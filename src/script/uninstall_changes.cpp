@@ -55,18 +55,11 @@ void Count(const std::string& uninstall_key, int n) {
   WriteRegistryString(hkLocalMachine, uninstall_key + kChanges, "Entries", IntToStr(n));
 }
 
-std::string ReadText(const std::string& path) {
-  TFileStream in(path, fmOpenRead | fmShareDenyWrite);
-  std::string text(static_cast<size_t>(in.Size()), '\0');
-  in.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
-  return text;
-}
-
 // Removes the last line of the file equal to `line` (line ends kept as
 // the file has them); false when there is none.
 bool RemoveLastLine(const std::string& path, const std::string& line) {
   if (!platform::FileExists(path)) return false;
-  const std::string text = ReadText(path);
+  const std::string text = ReadWholeFile(path);
   // Each line with its end, first to last.
   std::vector<std::pair<size_t, size_t>> spans;
   for (size_t start = 0; start < text.size();) {
@@ -79,9 +72,7 @@ bool RemoveLastLine(const std::string& path, const std::string& line) {
     std::string current = text.substr(it->first, it->second - it->first);
     while (!current.empty() && (current.back() == '\n' || current.back() == '\r')) current.pop_back();
     if (current != line) continue;
-    const std::string rest = text.substr(0, it->first) + text.substr(it->second);
-    TFileStream out(path, fmCreate);
-    out.WriteBuffer(rest.data(), static_cast<int64_t>(rest.size()));
+    WriteWholeFile(path, text.substr(0, it->first) + text.substr(it->second));
     return true;
   }
   return false;
@@ -157,7 +148,7 @@ std::vector<std::string> TakeBackRecordedChanges(const std::string& uninstall_ke
             report.push_back("put back " + *file);
         } else if (RemoveLastLine(*file, *line)) {
           // The copy as it was, with its dates, where nothing else changed.
-          if (has_saved && ReadText(*file) == ReadText(saved))
+          if (has_saved && ReadWholeFile(*file) == ReadWholeFile(saved))
             platform::MoveFileEx(saved, *file, platform::MOVEFILE_REPLACE_EXISTING);
           report.push_back("removed the line \"" + *line + "\" from " + *file);
         }

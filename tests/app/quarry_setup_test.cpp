@@ -168,6 +168,37 @@ TEST_F(QuarrySetupTest, UninstallTakesBackExactlyTheProductsEditsOfTheIde) {
             std::nullopt);
 }
 
+// Cancel on each page of the wizard, or Ctrl-C while the files are copied:
+// the machine, the IDE's registration included, is as it was. Only the
+// installation log, kept on purpose, tells what happened.
+TEST_F(QuarrySetupTest, AbortOnEachPageOrDuringTheCopyLeavesTheMachineAsItWas) {
+  ASSERT_EQ(Run(Program(), "-b", "builder").status, 0);
+  ASSERT_EQ(Run(fs::path(WENMOOR_BIN_DIR) / "quarry-demo-prefix", "", "user").status, 0);
+  auto state = [&] {
+    auto s = wenmoor::test::CaptureMachineState(dir_ / "user", fs::path(WENMOOR_BIN_DIR) / "wenmoor");
+    s.files.erase("windows/temp/instlog.txt");
+    return s;
+  };
+  const auto before = state();
+  std::vector<std::pair<std::string, std::string>> aborts;
+  for (const char* page :
+       {"Welcome", "Software license agreement", "Choose Destination Location", "Confirm install details"}) {
+    WriteHostFile(dir_ / (std::string(page) + ".txt"), "[form \"" + std::string(page) + "\"]\npress CancelBtn\n");
+    aborts.emplace_back(page, "WENMOOR_ANSWERS='" + (dir_ / (std::string(page) + ".txt")).string() + "'");
+  }
+  for (int at : {10, 40})
+    aborts.emplace_back("Ctrl-C at change " + std::to_string(at), "WENMOOR_KILL_AT_CHANGE=" + std::to_string(at) + ":2");
+  for (const auto& [name, env] : aborts) {
+    SCOPED_TRACE(name);
+    const auto run = wenmoor::testing::RunCommand("cd '" + dir_.string() + "' && env WINEPREFIX='" +
+                                                  (dir_ / "user").string() + "' WENMOOR_UI=headless TZ=UTC " + env +
+                                                  " '" + (dir_ / "out" / "setup.exe").string() + "' 2>&1");
+    EXPECT_EQ(run.status, 2) << run.output;
+    const auto after = state();
+    EXPECT_TRUE(after == before) << wenmoor::test::StateDifference(before, after) << run.output;
+  }
+}
+
 // A file of the product's own directory in use at the second installation:
 // the restart replaces it and the resumed run finishes in the directory the
 // product chose (the destination of the first installation), not in the

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,17 @@ inline MachineState CaptureMachineState(const std::filesystem::path& prefix, con
                                         const std::vector<std::string>& keys = {"HKLM", "HKCU", "HKU"},
                                         const std::filesystem::path& below = {}) {
   namespace fs = std::filesystem;
+  // A setup program that ends leaves its clean-up batch running for a
+  // moment after it (it removes the program's temporary copy, then itself):
+  // the state is read once it is done.
+  for (int i = 0; i < 500; ++i) {
+    bool batch = false;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(prefix / "drive_c" / "windows" / "temp", ec))
+      batch = batch || e.path().extension() == ".bat";
+    if (!batch) break;
+    ::usleep(20000);
+  }
   MachineState state;
   const fs::path out = prefix.parent_path() / "state-export.reg";
   for (const std::string& root : keys) {

@@ -203,4 +203,16 @@ void TFileStream::SetSize(int64_t size) {
   if (pos > size) Seek(size, soBeginning);
 }
 
+std::string ReadWholeFile(std::string_view win_path) {
+  TFileStream in(win_path, fmOpenRead | fmShareDenyWrite);
+  std::string text(static_cast<size_t>(in.Size()), '\0');
+  in.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
+  return text;
+}
+
+void WriteWholeFile(std::string_view win_path, std::string_view text) {
+  TFileStream out(win_path, fmCreate);
+  out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+}
+
 }  // namespace wenmoor
