@@ -11,7 +11,9 @@
 # self-extracting setup.exe. The installation is the whole setup.exe into a
 # fresh machine: unpacking the install program, reading the archive,
 # writing the files with their dates, an uninstall record per file and the
-# uninstall entry. Runs with hyperfine:
+# uninstall entry. The installation is timed as it ships (with its undo
+# journal, which a failed run rolls back) and with the script's Rollback
+# switched off, side by side. Runs with hyperfine:
 #
 #   bench/build_bench.sh [BUILD-DIRECTORY]     (default: build)
 set -eu
@@ -82,7 +84,16 @@ hyperfine --warmup 1 --runs 5 \
   --command-name "wenmoor-setup -b" "prog/wenmoor-setup -b" \
   --command-name "tar -I 'gzip -9' -cf" "tar -I 'gzip -9' -cf files.tar.gz src"
 
+# The same distribution without rollback.
+mkdir -p prog-norollback out-norollback
+cp prog/wenmoor-setup prog-norollback/
+sed -e "s|$(win "$work/prog")|$(win "$work/prog-norollback")|" \
+    -e 's|^  object Install1: TInstall$|&\n    Rollback = False|' prog/wenmoor-setup.dfm > prog-norollback/wenmoor-setup.dfm
+win "$work/out-norollback" > prog-norollback/BUILD.INF
+prog-norollback/wenmoor-setup -b
+
 hyperfine --warmup 1 --runs 5 \
   --prepare "rm -rf '$work/prefix' '$work/x' && cp -a '$work/fresh' '$work/prefix' && mkdir '$work/x'" \
   --command-name "setup.exe" "out/setup.exe" \
+  --command-name "setup.exe (Rollback = False)" "out-norollback/setup.exe" \
   --command-name "tar -xzf" "tar -xzf files.tar.gz -C x"

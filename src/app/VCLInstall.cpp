@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/cmp_TInstall.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
+#include "script/uninstall_changes.h"
 
 namespace quarry {
 
@@ -20,20 +22,26 @@ bool InList(const std::vector<std::string>& list, std::string_view name) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return CompareText(s, name) == 0; });
 }
 
+// The string data of a value of the open key; nullopt when it is missing
+// (or holds no string).
+std::optional<std::string> StringData(TRegistry& registry, const std::string& name) {
+  if (!registry.ValueExists(name)) return std::nullopt;
+  try {
+    return registry.ReadString(name);
+  } catch (const ERegistryException&) {
+    return std::nullopt;
+  }
+}
+
+// The product's edit of a value of the IDE, for the uninstaller to take back.
+void RecordEdit(const std::string& key, const std::string& name, std::optional<std::string> before,
+                std::optional<std::string> after, std::vector<std::string> added = {}) {
+  RecordValueChange(CurrentUninstallKey(),
+                    {hkCurrentUser, key, name, std::move(before), std::move(after), std::move(added)});
+}
+
 bool SameDirectory(std::string_view a, std::string_view b) {
   return CompareText(ExcludeTrailingBackslash(a), ExcludeTrailingBackslash(b)) == 0;
-}
-
-std::string ReadTextFile(const std::string& path) {
-  TFileStream in(path, fmOpenRead | fmShareDenyWrite);
-  std::string text(static_cast<size_t>(in.Size()), '\0');
-  in.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
-  return text;
-}
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-  TFileStream out(path, fmCreate);
-  out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 
 }  // namespace
@@ -95,13 +103,17 @@ void TPackageInstaller::PreparePalette(int ide, const std::string& page, const s
     registry_.SetRootKey(HKEY_CURRENT_USER);
     if (!registry_.OpenKey(IdeRegKey(ide) + "\\Palette", false)) return;
     log_.Add(prefix + ". Found Reg Key");
+    const std::string palette = IdeRegKey(ide) + "\\Palette";
     if (!registry_.ValueExists(page)) {
       log_.Add(prefix + ". Updating Registry");
       std::string joined;
       for (const std::string& c : classes) joined += (joined.empty() ? "" : ";") + c;
       registry_.WriteString(page, joined);
+      RecordEdit(palette, page, std::nullopt, joined, classes);
     } else {
       std::string value = registry_.ReadString(page);
+      const std::string before = value;
+      std::vector<std::string> added;
       log_.Add(prefix + ". Existing components: " + value);
       // A class counts as present when it is one of the page's entries; a
       // longer name that merely contains it ("TQryTableEx") does not.
@@ -111,11 +123,13 @@ void TPackageInstaller::PreparePalette(int ide, const std::string& page, const s
         if (InList(present, c)) continue;
         if (!value.empty() && value.back() != ';') value += ';';
         value += c + ";";
+        added.push_back(c);
         appended = true;
       }
       if (appended) {
         log_.Add(prefix + ". Updating Registry");
         registry_.WriteString(page, value);
+        RecordEdit(palette, page, before, value, added);
       }
     }
     registry_.CloseKey();
@@ -161,8 +175,11 @@ void TPackageInstaller::InstallPackage(int ide, const std::string& package_path,
     registry_.SetRootKey(HKEY_CURRENT_USER);
     if (registry_.OpenKey(key + "\\Disabled Packages", false)) {
       for (const std::string& value : registry_.ValueNames())
-        if (CompareText(value, package_path) == 0 || InList(replace, ExtractFileName(value)))
+        if (CompareText(value, package_path) == 0 || InList(replace, ExtractFileName(value))) {
+          const std::optional<std::string> before = StringData(registry_, value);
           registry_.DeleteValue(value);
+          RecordEdit(key + "\\Disabled Packages", value, before, std::nullopt);
+        }
       registry_.CloseKey();
     }
 
@@ -172,12 +189,15 @@ void TPackageInstaller::InstallPackage(int ide, const std::string& package_path,
     }
     for (const std::string& value : registry_.ValueNames()) {
       if (!InList(replace, ExtractFileName(value))) continue;
+      const std::optional<std::string> before = StringData(registry_, value);
       registry_.DeleteValue(value);
+      RecordEdit(key + "\\Known Packages", value, before, std::nullopt);
       log_.Add("Deleting old package: " + value);
     }
     if (!InList(registry_.ValueNames(), package_path)) {
       try {
         registry_.WriteString(package_path, description);
+        RecordEdit(key + "\\Known Packages", package_path, std::nullopt, description);
         log_.Add("Adding package: " + package_path);
       } catch (const ERegistryException&) {
         log_.Add("Exception: Unable to insert package:" + package_path);
@@ -188,18 +208,22 @@ void TPackageInstaller::InstallPackage(int ide, const std::string& package_path,
     log_.Add("Install into VCL. Updating library path");
     if (!registry_.OpenKey(key + "\\Library", false)) return;
     const std::string value_name = kIdeVersions[static_cast<size_t>(ide)].search_path;
-    std::string existing;
-    try {
-      existing = registry_.ReadString(value_name);
-    } catch (const ERegistryException&) {
-      existing.clear();
-    }
+    const std::optional<std::string> had = StringData(registry_, value_name);
+    const std::string existing = had.value_or("");
     log_.Add("Install into VCL. Existing search path: " + existing);
     const std::string updated = UpdatedSearchPath(existing, package_path, replace);
     if (updated != existing) {
       log_.Add("Install into VCL. Updating search path to: " + updated);
       try {
         registry_.WriteString(value_name, updated);
+        // The component path is the product's entry; entries of earlier
+        // versions that went are put back only with the whole value.
+        const std::string component_path = ExcludeTrailingBackslash(ExtractFilePath(package_path));
+        const std::vector<std::string> before = ListEntries(existing, ';');
+        const bool ours = std::none_of(before.begin(), before.end(),
+                                       [&](const std::string& e) { return SameDirectory(e, component_path); });
+        RecordEdit(key + "\\Library", value_name, had, updated,
+                   ours ? std::vector<std::string>{component_path} : std::vector<std::string>{});
       } catch (const ERegistryException&) {
         // The package is registered; an unchanged search path only means the
         // user adds the directory by hand.
@@ -221,7 +245,7 @@ void TPackageInstaller::InstallHelp(int ide, const std::string& help_file) {
   const TInstallInfo info = GetInstallInfo(ide);
   if (info.HelpFile.empty() || !platform::FileExists(info.HelpFile)) return;
   TStringList lines;
-  lines.SetText(ReadTextFile(info.HelpFile));
+  lines.SetText(ReadWholeFile(info.HelpFile));
   // Only the third-party section, at the end of the contents, is ours to
   // look at; the IDE's own entries above it may mention anything.
   bool linked = false;
@@ -233,11 +257,31 @@ void TPackageInstaller::InstallHelp(int ide, const std::string& help_file) {
     }
     if (UpperCase(line).find("THIRD-PARTY HELP") != std::string::npos) break;
   }
+  // What the uninstaller needs to give the IDE its files back as they were:
+  // a copy of the contents file, and the index, which goes out of date
+  // now, moved into the product's directory.
+  const std::string uninstall_key = CurrentUninstallKey();
+  const std::string saved_base = uninstall_key.empty() || !CurrentInstall()
+                                     ? std::string()
+                                     : IncludeTrailingBackslash(CurrentInstall()->GetDestinationDir()) +
+                                           ExtractFileName(info.HelpFile);
   if (!linked) {
+    std::string saved;
+    if (!saved_base.empty() && platform::ForceDirectories(CurrentInstall()->GetDestinationDir()) &&
+        platform::CopyFile(info.HelpFile, saved_base + ".saved", platform::IfExists::Overwrite))
+      saved = saved_base + ".saved";
     lines.Add(":Link " + help_file);
-    WriteTextFile(info.HelpFile, lines.Text());
+    WriteWholeFile(info.HelpFile, lines.Text());
+    RecordAppendedLine(uninstall_key, info.HelpFile, ":Link " + help_file, saved);
   }
-  platform::DeleteFile(ChangeFileExt(info.HelpFile, ".gid"));
+  const std::string index = ChangeFileExt(info.HelpFile, ".gid");
+  if (!saved_base.empty() && platform::FileExists(index) &&
+      platform::MoveFileEx(index, ChangeFileExt(saved_base, ".gid.saved"), platform::MOVEFILE_REPLACE_EXISTING |
+                                                                             platform::MOVEFILE_COPY_ALLOWED)) {
+    RecordMovedAside(uninstall_key, index, ChangeFileExt(saved_base, ".gid.saved"));
+  } else {
+    platform::DeleteFile(index);
+  }
 }
 
 }  // namespace quarry

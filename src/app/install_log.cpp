@@ -5,6 +5,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
+#include "platform/win/undo_journal.h"
 
 namespace quarry {
 
@@ -17,6 +18,8 @@ std::string TInstallLog::Save() const noexcept {
     const std::string path = IncludeTrailingBackslash(dir) + kFileName;
     std::string text;
     for (const std::string& line : lines_) text += line + "\r\n";
+    // The log tells why an installation failed: taking the run back keeps it.
+    platform::UndoPause keep;
     TFileStream out(path, fmCreate);
     out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     return path;

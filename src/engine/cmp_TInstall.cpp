@@ -6,6 +6,7 @@
 #include "script/cmp_TCustomInstallFile.h"
 #include "net/cmp_TNetInstallLocation.h"
 #include "paths/specifiers_windows.h"
+#include "platform/win/undo_journal.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
 #include "script/script_exceptions.h"
@@ -235,6 +236,9 @@ void TCustomInstall::Loaded() {
           "Build\"");
   }
   source_dir_ = HasSwitch(kSwitchSource) ? SwitchValue(kSwitchSource) : ProgramDirectory();
+  // An installation that was killed is taken back before anything here
+  // looks at the machine (its record among the others, first of all).
+  if (!IsDesigning()) RecoverInterruptedRuns();
   CurrentRecordKey() = FindInstallRecord(false);
   if (std::string path; FindLocalArchive(path)) SetLocalArchive(path);
 
@@ -326,6 +330,7 @@ WENMOOR_REGISTER_CLASS(TInstall) {
   c.Prop("NoUninstall", &T::NoUninstall, &T::SetNoUninstall).Default(false);
   c.Object("PresetupFiles", &T::PresetupFiles);
   c.Prop("Reboot", &T::Reboot, &T::SetReboot).Default(false);
+  c.Prop("Rollback", &T::Rollback, &T::SetRollback).Default(true);
   c.Prop("RunAutomatic", &T::RunAutomatic, &T::SetRunAutomatic).Default(true);
   c.Prop("UseLoadingProgram", &T::UseLoadingProgram, &T::SetUseLoadingProgram).Default(true);
   c.Event("OnAfterInitialized", &T::OnAfterInitialized);

@@ -22,6 +22,9 @@
 #include "script/uninstall_file_records.h"
 
 namespace wenmoor {
+namespace platform {
+class UndoJournal;
+}
 
 class TCustomInstall;
 class TCustomForm;
@@ -110,6 +113,13 @@ class TCustomInstall : public TFileContainer {
   virtual void SetPresetupFiles(TStrings& files);
   bool Reboot() const { return reboot_; }
   void SetReboot(bool v) { reboot_ = v; }
+  // Whether a run that fails or is aborted takes back what it changed (the
+  // files it wrote, replaced or deleted, the directories and registry
+  // values it made or changed, its records and uninstall entry). On by
+  // default; a script that switches it off leaves a failed run's changes
+  // in place.
+  bool Rollback() const { return rollback_; }
+  void SetRollback(bool v) { rollback_ = v; }
   bool RunAutomatic() const { return run_automatic_; }
   void SetRunAutomatic(bool v) { run_automatic_ = v; }
   bool UseLoadingProgram() const { return use_loading_program_; }
@@ -247,6 +257,13 @@ class TCustomInstall : public TFileContainer {
   void SetResult(RunResult r) { result_ = r; }
   void SetRunning(bool v) { running_ = v; }
   void SetAborted(bool v) { aborted_ = v; }
+  // The undo journal of the run: started at the beginning of Process (after
+  // the journals of killed runs are rolled back), kept once the objects are
+  // installed, taken back by HandleException.
+  void RecoverInterruptedRuns();
+  void BeginUndo();
+  void CommitUndo();
+  void RollBackRun();
 
  private:
   // Raises UninstallKey's error before anything is installed when an
@@ -265,6 +282,7 @@ class TCustomInstall : public TFileContainer {
   bool no_uninstall_ = false;
   std::unique_ptr<TStringList> presetup_files_;
   bool reboot_ = false;
+  bool rollback_ = true;
   bool run_automatic_ = true;
   bool use_loading_program_ = true;
 
@@ -284,6 +302,7 @@ class TCustomInstall : public TFileContainer {
   std::string cleanup_batch_;
   bool cleanup_pending_ = false;
   UninstallFileRecords file_records_;
+  std::unique_ptr<platform::UndoJournal> undo_;
 };
 
 class TInstall : public TCustomInstall {

@@ -100,7 +100,9 @@ std::string TCustomInstall::FindInstallRecord(bool create) {
   try {
     TwnmrRegistry registry;
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKey(kRecordsKey, true)) return {};
+    // Only a run makes the records' key: a lookup that finds nothing
+    // leaves the machine as it was.
+    if (!registry.OpenKey(kRecordsKey, create)) return {};
     const std::vector<std::string> names = registry.KeyNames();
     for (const std::string& name : names) {
       TwnmrRegistry record;

@@ -8,6 +8,8 @@
 // ExitWindowsEx) or the success report (-995, -979), the clean-up and the
 // removal of the record. An exception ends the run in HandleException.
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <ctime>
 
 #include "engine/cmp_TInstall.h"
@@ -24,6 +26,8 @@
 #include "platform/win/process.h"
 #include "platform/win/interrupts.h"
 #include "platform/win/shutdown.h"
+#include "platform/win/machine.h"
+#include "platform/win/undo_journal.h"
 #include "registry/cmp_TWnmrRegistry.h"
 #include "registry/routines_Registry.h"
 #include "script/cmp_TCustomInstallFile.h"
@@ -126,6 +130,7 @@ void TCustomInstall::Process() {
   cleanup_pending_ = false;
   running_ = true;
   try {
+    BeginUndo();
     if (use_loading_program_ && !HasSwitch(kSwitchSource))
       throw IEInstall(
           "The path of the loading program was not passed correctly. If you are running your install project in "
@@ -164,6 +169,9 @@ void TCustomInstall::Process() {
     if (unfinished_count_ > 0 || reboot_) RegisterRunOnce();
     const bool was_reboot = reboot_;
     if (was_reboot) SaveLanguage();
+    // The installation waits only for the restart: from here on it is not
+    // taken back.
+    if (was_reboot) CommitUndo();
     if (reboot_) NotifyHelpers(this, kNotifyRestartNeeded, nullptr);
     if (reboot_) OnBeforeReboot(this, reboot_);
     if (reboot_) {
@@ -180,6 +188,48 @@ void TCustomInstall::Process() {
     FinishGoodInstall();
   } catch (const std::exception& e) {
     HandleException(e);
+  }
+}
+
+void TCustomInstall::RecoverInterruptedRuns() {
+  // A run that was killed left its journal: its changes go first, so that
+  // this program starts from the machine as it was before that run.
+  if (platform::UndoJournal::RecoverInterrupted(platform::Machine::Current().Prefix()) > 0)
+    std::fputs("setup: an earlier installation on this machine was interrupted; what it had changed has been undone\n",
+               stderr);
+}
+
+void TCustomInstall::BeginUndo() {
+  undo_.reset();
+  RecoverInterruptedRuns();  // one killed while this program waited on its pages
+  if (rollback_ && !IsDesigning()) undo_ = platform::UndoJournal::Begin(platform::Machine::Current().Prefix());
+}
+
+void TCustomInstall::CommitUndo() {
+  // A Ctrl-C that came while the last objects were installed still
+  // aborts: the installation is not complete until here.
+  if (platform::PendingInterrupt()) throw EAIUserAbort();
+  if (!undo_) return;
+  undo_->Commit();
+  undo_.reset();
+}
+
+void TCustomInstall::RollBackRun() {
+  if (!undo_) return;
+  // Whatever happens here, the failure or abort is still reported.
+  try {
+    SharedArchive().CloseArchive();
+    const int failed = undo_->Rollback();
+    if (failed > 0)
+      std::fprintf(stderr, "setup: %d changes of the installation could not be taken back\n", failed);
+  } catch (const std::exception&) {
+  }
+  undo_.reset();
+  // The record this run made is gone with the rest.
+  if (!CurrentRecordKey().empty()) {
+    TwnmrRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!registry.KeyExists(CurrentRecordKey())) CurrentRecordKey().clear();
   }
 }
 
@@ -262,7 +312,11 @@ void TCustomInstall::InstallObjectsOfKind(int registered_type, const std::string
 }
 
 void TCustomInstall::NotifyGoodInstall() {
+  // The product's last steps (its handler here) still belong to the run.
   OnBeforeNotifyGoodInstall(this);
+  // The installation is complete: what follows reports it and no longer
+  // takes it back.
+  CommitUndo();
   NotifyHelpers(this, kNotifyGoodInstall, nullptr);
   NotifyHelpers(this, kNotifyAfterGoodInstallDialogs, nullptr);
   OnAfterNotifyGoodInstall(this);
@@ -411,6 +465,7 @@ void TCustomInstall::HandleException(const std::exception& e) {
   running_ = false;
   aborted_ = true;
   try {
+    RollBackRun();
     if (dynamic_cast<const EAIUserAbort*>(&e)) {
       result_ = RunResult::Aborted;
       NotifyBadInstall();

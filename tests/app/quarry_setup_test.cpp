@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "common/machine_state.h"
 #include "common/run_command.h"
 #include "tools/distribution_fixture.h"
 
@@ -118,6 +119,84 @@ TEST_F(QuarrySetupTest, AFailedPackageRegistrationFailsTheInstallation) {
   EXPECT_EQ(UserValue(HKEY_CURRENT_USER, "\\software\\Borland\\Delphi\\4.0\\Known Packages",
                       "C:\\Program Files\\Quarry\\Delphi4\\dclqry14d4.bpl"),
             std::nullopt);
+}
+
+// The product's uninstaller takes back exactly the product's edits of the
+// IDE: after installing and uninstalling, the IDE's registry and files are
+// as they were, the old package entries the installation replaced
+// included. What another program added to the IDE meanwhile stays.
+TEST_F(QuarrySetupTest, UninstallTakesBackExactlyTheProductsEditsOfTheIde) {
+  ASSERT_EQ(Run(Program(), "-b", "builder").status, 0);
+  ASSERT_EQ(Run(fs::path(WENMOOR_BIN_DIR) / "quarry-demo-prefix", "", "user").status, 0);
+  const fs::path wenmoor_tool = fs::path(WENMOOR_BIN_DIR) / "wenmoor";
+  const std::string ide = "HKCU\\software\\Borland\\Delphi\\4.0";
+  for (const char* key : {"\\Known Packages", "\\Disabled Packages"})
+    ASSERT_EQ(Run(wenmoor_tool, "reg add '" + ide + key + "' /v 'C:\\Old\\dclqry13d4.bpl' /d 'Quarry 13' /f", "user")
+                  .status,
+              0);
+  // The IDE's help index, which the installation makes stale.
+  WriteHostFile(DriveC() / "Program Files" / "Borland" / "Delphi4" / "Help" / "delphi4.gid", "index");
+  auto ide_state = [&] {
+    return wenmoor::test::CaptureMachineState(dir_ / "user", wenmoor_tool, {"HKCU\\software\\Borland"},
+                                              fs::path("Program Files") / "Borland");
+  };
+  const auto before = ide_state();
+  const fs::path uninstaller = DriveC() / "Program Files" / "Quarry" / "Uninstall" / "uninstall.exe";
+
+  auto installed = Run(dir_ / "out" / "setup.exe", "", "user");
+  ASSERT_EQ(installed.status, 0) << installed.output;
+  ASSERT_FALSE(ide_state() == before);
+  auto removed = Run(uninstaller, "/S Quarry Database Engine", "user");
+  ASSERT_EQ(removed.status, 0) << removed.output;
+  EXPECT_TRUE(ide_state() == before) << wenmoor::test::StateDifference(before, ide_state()) << removed.output;
+
+  // Installed again; then another product puts its directory on the search
+  // path, and the palette page gets a class of its own.
+  installed = Run(dir_ / "out" / "setup.exe", "", "user");
+  ASSERT_EQ(installed.status, 0) << installed.output;
+  const std::string search = *UserValue(HKEY_CURRENT_USER, "\\software\\Borland\\Delphi\\4.0\\Library", "Search Path");
+  const std::string palette = *UserValue(HKEY_CURRENT_USER, "\\software\\Borland\\Delphi\\4.0\\Palette", "Data Access");
+  ASSERT_EQ(Run(wenmoor_tool, "reg add '" + ide + "\\Library' /v 'Search Path' /d '" + search + ";C:\\Other' /f", "user").status, 0);
+  ASSERT_EQ(Run(wenmoor_tool, "reg add '" + ide + "\\Palette' /v 'Data Access' /d '" + palette + ";TOther' /f", "user").status, 0);
+  removed = Run(uninstaller, "/S Quarry Database Engine", "user");
+  ASSERT_EQ(removed.status, 0) << removed.output;
+  EXPECT_EQ(UserValue(HKEY_CURRENT_USER, "\\software\\Borland\\Delphi\\4.0\\Library", "Search Path"),
+            "$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports;C:\\Other");
+  EXPECT_EQ(UserValue(HKEY_CURRENT_USER, "\\software\\Borland\\Delphi\\4.0\\Palette", "Data Access"), "TOther");
+  EXPECT_EQ(UserValue(HKEY_CURRENT_USER, "\\software\\Borland\\Delphi\\4.0\\Known Packages",
+                      "C:\\Program Files\\Quarry\\Delphi4\\dclqry14d4.bpl"),
+            std::nullopt);
+}
+
+// Cancel on each page of the wizard, or Ctrl-C while the files are copied:
+// the machine, the IDE's registration included, is as it was. Only the
+// installation log, kept on purpose, tells what happened.
+TEST_F(QuarrySetupTest, AbortOnEachPageOrDuringTheCopyLeavesTheMachineAsItWas) {
+  ASSERT_EQ(Run(Program(), "-b", "builder").status, 0);
+  ASSERT_EQ(Run(fs::path(WENMOOR_BIN_DIR) / "quarry-demo-prefix", "", "user").status, 0);
+  auto state = [&] {
+    auto s = wenmoor::test::CaptureMachineState(dir_ / "user", fs::path(WENMOOR_BIN_DIR) / "wenmoor");
+    s.files.erase("windows/temp/instlog.txt");
+    return s;
+  };
+  const auto before = state();
+  std::vector<std::pair<std::string, std::string>> aborts;
+  for (const char* page :
+       {"Welcome", "Software license agreement", "Choose Destination Location", "Confirm install details"}) {
+    WriteHostFile(dir_ / (std::string(page) + ".txt"), "[form \"" + std::string(page) + "\"]\npress CancelBtn\n");
+    aborts.emplace_back(page, "WENMOOR_ANSWERS='" + (dir_ / (std::string(page) + ".txt")).string() + "'");
+  }
+  for (int at : {10, 40})
+    aborts.emplace_back("Ctrl-C at change " + std::to_string(at), "WENMOOR_KILL_AT_CHANGE=" + std::to_string(at) + ":2");
+  for (const auto& [name, env] : aborts) {
+    SCOPED_TRACE(name);
+    const auto run = wenmoor::testing::RunCommand("cd '" + dir_.string() + "' && env WINEPREFIX='" +
+                                                  (dir_ / "user").string() + "' WENMOOR_UI=headless TZ=UTC " + env +
+                                                  " '" + (dir_ / "out" / "setup.exe").string() + "' 2>&1");
+    EXPECT_EQ(run.status, 2) << run.output;
+    const auto after = state();
+    EXPECT_TRUE(after == before) << wenmoor::test::StateDifference(before, after) << run.output;
+  }
 }
 
 // A file of the product's own directory in use at the second installation:

@@ -268,16 +268,22 @@ TEST_F(RunTest, UserAbortInTheWizardEndsWithoutInstallingAndWithoutRecord) {
   EXPECT_FALSE(platform::FileExists(std::string(kTarget) + "\\a.txt"));
 }
 
-TEST_F(RunTest, FailureKeepsTheRecordAndReportsAfterTheObjects) {
-  Scene s;
-  s.Build({"-sC:\\dist"});
-  s.a->OnBeforeInstall.Assign([](TCustomInstallFile*) { throw Exception("The disk is on fire"); });
-  s.Run();
-  EXPECT_EQ(s.log, Join({kBeforeObjects, {"OnBeforeInstallObjects", "installed IFb_txt", "OnAfterInstallObjects"},
-                         kBadEnd}));
-  EXPECT_EQ(s.install->Result(), RunResult::Failed);
-  EXPECT_EQ(ExitStatusOf(s.install->Result()), 1);
-  EXPECT_EQ(Records(), std::vector<std::string>{"Install0"});
+// A failed run is taken back with the record it made; a script that
+// switched rollback off keeps the record (and what the run wrote).
+TEST_F(RunTest, FailureReportsAfterTheObjectsAndKeepsTheRecordOnlyWithoutRollback) {
+  for (const bool rollback : {true, false}) {
+    SCOPED_TRACE(rollback ? "with rollback" : "without rollback");
+    Scene s;
+    s.Build({"-sC:\\dist"});
+    s.install->SetRollback(rollback);
+    s.a->OnBeforeInstall.Assign([](TCustomInstallFile*) { throw Exception("The disk is on fire"); });
+    s.Run();
+    EXPECT_EQ(s.log, Join({kBeforeObjects, {"OnBeforeInstallObjects", "installed IFb_txt", "OnAfterInstallObjects"},
+                           kBadEnd}));
+    EXPECT_EQ(s.install->Result(), RunResult::Failed);
+    EXPECT_EQ(ExitStatusOf(s.install->Result()), 1);
+    EXPECT_EQ(Records(), rollback ? std::vector<std::string>{} : std::vector<std::string>{"Install0"});
+  }
 }
 
 TEST_F(RunTest, WithoutTheLoadingProgramsSwitchTheRunFails) {

@@ -159,26 +159,42 @@ TEST_P(WebDistributionTest, BuildPutsArchivesAndListInTheNetDirectoryAndSetupFet
   EXPECT_THAT(LeftArchives(), ::testing::IsEmpty()) << "downloaded archives go with the installation record";
 }
 
-TEST_P(WebDistributionTest, ArchiveMissingOnTheServerFailsTheRunAndARepeatFetchesOnlyWhatIsMissing) {
-  ASSERT_EQ(Build().status, 0);
-  Upload({"Dir1.1"});
-  Outcome failed = Run(build_dir() / "setup.exe", "");
-  EXPECT_EQ(failed.status, 1) << failed.output;
-  EXPECT_THAT(failed.output, HasSubstr(GetParam().missing));
-  EXPECT_THAT(RequestLines(), Contains(GetParam().missing_request));
-  EXPECT_FALSE(fs::exists(product_dir() / "Data" / "a.txt"));
+// A failed run is taken back, the archives it downloaded with it: the
+// repeat fetches them again. A script without rollback keeps them and
+// their record, and the repeat fetches only what is missing.
+TEST_P(WebDistributionTest, ArchiveMissingOnTheServerFailsTheRunAndARepeatFetchesWhatTheFailedRunLeft) {
+  for (const bool rollback : {true, false}) {
+    SCOPED_TRACE(rollback ? "with rollback" : "without rollback");
+    std::string script = NetScript(HostPort(), GetParam(), "dtWeb");
+    if (!rollback) script.insert(script.find("    DistributeType"), "    Rollback = False\n");
+    SetScript(script);
+    fs::remove_all(prefix());
+    fs::remove_all(www_.Path() / "pub" / "setup");
+    ASSERT_EQ(Build().status, 0);
+    Upload({"Dir1.1"});
+    const size_t earlier = Fetched().size();
+    Outcome failed = Run(build_dir() / "setup.exe", "");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_THAT(failed.output, HasSubstr(GetParam().missing));
+    EXPECT_THAT(RequestLines(), Contains(GetParam().missing_request));
+    EXPECT_FALSE(fs::exists(product_dir() / "Data" / "a.txt"));
 
-  const std::vector<std::string> first = Fetched();
-  Upload();
-  Outcome run = Run(build_dir() / "setup.exe", "");
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadHostFile(product_dir() / "Data" / "b.bin"), ReadHostFile(src_dir() / "b.bin"));
-  EXPECT_THAT(first, Contains("UninstallDir.1"));
-  const std::vector<std::string> all = Fetched();
-  EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(first.size()), all.end()),
-              ::testing::ElementsAre("filelist.lst", "Dir1.1"))
-      << "the archive that the failed run downloaded is recorded and not fetched again";
-  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
+    const std::vector<std::string> first = Fetched();
+    Upload();
+    Outcome run = Run(build_dir() / "setup.exe", "");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadHostFile(product_dir() / "Data" / "b.bin"), ReadHostFile(src_dir() / "b.bin"));
+    EXPECT_THAT(std::vector<std::string>(first.begin() + static_cast<std::ptrdiff_t>(earlier), first.end()),
+                Contains("UninstallDir.1"));
+    const std::vector<std::string> all = Fetched();
+    const std::vector<std::string> repeat(all.begin() + static_cast<std::ptrdiff_t>(first.size()), all.end());
+    if (rollback)
+      EXPECT_THAT(repeat, ::testing::ElementsAre("filelist.lst", "UninstallDir.1", "Dir1.1"));
+    else
+      EXPECT_THAT(repeat, ::testing::ElementsAre("filelist.lst", "Dir1.1"))
+          << "the archive that the failed run downloaded is recorded and not fetched again";
+    EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
+  }
 }
 
 // Files installed under the date rule that are already in place, unchanged,

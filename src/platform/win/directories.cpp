@@ -19,6 +19,7 @@
 #include "platform/win/name_rules.h"
 #include "platform/win/os_version.h"
 #include "platform/win/paths.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/win_error.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,18 @@ namespace wenmoor::platform {
 namespace {
 
 std::optional<fs::path> Host(std::string_view path) { return Machine::Current().Paths().ToHost(path); }
+
+// mkdir(2), noted in the undo journal first when one is active (and the
+// note withdrawn when nothing was made); errno tells why not.
+bool MakeDirectory(const fs::path& host) {
+  UndoJournal* undo = UndoJournal::Active();
+  if (undo) undo->BeforeMakeDirectory(host);
+  if (::mkdir(host.c_str(), 0777) == 0) return true;
+  const int err = errno;
+  if (undo) undo->NotMade(host);
+  errno = err;
+  return false;
+}
 
 std::string WithBackslash(std::string s) {
   if (s.empty() || s.back() != '\\') s += '\\';
@@ -74,9 +87,11 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 bool CreateDirectory(std::string_view path) {
   std::optional<fs::path> host = Host(path);
   if (!host) return false;
-  if (::mkdir(host->c_str(), 0777) == 0) return true;
-  if (errno == ENOENT || errno == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);
-  return FailFromErrno();
+  if (!MakeDirectory(*host)) {
+      if (errno == ENOENT || errno == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);
+    return FailFromErrno();
+  }
+  return true;
 }
 
 bool ForceDirectories(std::string_view path) {
@@ -87,7 +102,17 @@ bool ForceDirectories(std::string_view path) {
   if (found->exists == true && S_ISDIR(found->st.st_mode)) return true;
   const std::optional<fs::path> host = fs::path(std::move(found->path));
   std::error_code ec;
-  fs::create_directories(*host, ec);
+  if (UndoJournal::Active()) {
+    // One directory at a time, each noted before it is made, top down.
+    std::vector<fs::path> missing;
+    for (fs::path p = *host; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) MakeDirectory(*it);
+  } else {
+    fs::create_directories(*host, ec);
+  }
   if (fs::is_directory(*host)) return true;
   return ec ? Fail(ec.value() == ENOTDIR || ec.value() == EEXIST ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(ec.value()))
             : Fail(ERROR_PATH_NOT_FOUND);
@@ -99,6 +124,7 @@ bool RemoveDirectory(std::string_view path) {
   struct stat st {};
   if (::lstat(host->c_str(), &st) != 0) return Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+  if (UndoJournal* undo = UndoJournal::Active()) undo->BeforeRemoveDirectory(*host);
   if (::rmdir(host->c_str()) == 0) return true;
   if (errno == ENOTEMPTY || errno == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
   return FailFromErrno();
@@ -210,8 +236,15 @@ std::optional<std::string> GetTempFileName(std::string_view dir, std::string_vie
     return WithBackslash(*full) + std::string(prefix.substr(0, 3)) + hex;
   }
   return ReserveTempName(*full, prefix, ".tmp", [](const fs::path& host) {
+    UndoJournal* undo = UndoJournal::Active();
+    if (undo) undo->BeforeMakeFile(host);
     const int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      const int err = errno;
+      if (undo) undo->NotMade(host);
+      errno = err;
+      return false;
+    }
     ::close(fd);
     return true;
   });
@@ -220,7 +253,7 @@ std::optional<std::string> GetTempFileName(std::string_view dir, std::string_vie
 std::optional<std::string> CreateTempDirectory(std::string_view dir, std::string_view prefix) {
   std::optional<std::string> full = Machine::Current().Paths().FullPath(dir);
   if (!full) return std::nullopt;
-  return ReserveTempName(*full, prefix, "", [](const fs::path& host) { return ::mkdir(host.c_str(), 0777) == 0; });
+  return ReserveTempName(*full, prefix, "", [](const fs::path& host) { return MakeDirectory(host); });
 }
 
 std::optional<DiskSpace> GetDiskFreeSpaceEx(std::string_view path) {

@@ -11,6 +11,7 @@
 #include "platform/win/file_time.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/win_error.h"
 
 namespace wenmoor {
@@ -91,6 +92,8 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
       Raise(create, win_path, ERROR_SHARING_VIOLATION);
   }
 
+  if (UndoJournal* undo = UndoJournal::Active(); create && undo && !undo->BeforeWrite(host))
+    Raise(create, win_path, ErrorFromErrno(errno));
   int flags = O_CLOEXEC;
   if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
   else if (access == GENERIC_WRITE) flags |= O_WRONLY;
@@ -198,6 +201,18 @@ void TFileStream::SetSize(int64_t size) {
   const int64_t pos = Position();
   if (size < 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw EWriteError("Stream write error");
   if (pos > size) Seek(size, soBeginning);
+}
+
+std::string ReadWholeFile(std::string_view win_path) {
+  TFileStream in(win_path, fmOpenRead | fmShareDenyWrite);
+  std::string text(static_cast<size_t>(in.Size()), '\0');
+  in.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
+  return text;
+}
+
+void WriteWholeFile(std::string_view win_path, std::string_view text) {
+  TFileStream out(win_path, fmCreate);
+  out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 
 }  // namespace wenmoor

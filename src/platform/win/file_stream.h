@@ -114,4 +114,9 @@ class TFileStream : public TStream {
   uint64_t open_id_ = 0;  // entry in the table of this process's open files
 };
 
+// The whole content of a file (opened for reading, denying writers), and a
+// file made anew with `text`; the stream's errors when they fail.
+std::string ReadWholeFile(std::string_view win_path);
+void WriteWholeFile(std::string_view win_path, std::string_view text);
+
 }  // namespace wenmoor

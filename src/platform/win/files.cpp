@@ -17,6 +17,7 @@
 #include "platform/win/os_version.h"
 #include "platform/win/paths.h"
 #include "platform/win/pending_renames.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/win_error.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +256,7 @@ bool CopyFile(std::string_view source, std::string_view dest, IfExists if_exists
     if (if_exists == IfExists::Fail) return Fail(ERROR_FILE_EXISTS);
     if (uint32_t refusal = ReplaceRefusal(*dst, dst_st)) return Fail(refusal);
   }
+  if (UndoJournal* undo = UndoJournal::Active(); undo && !undo->BeforeWrite(*dst)) return FailFromErrno();
   return CopyInto(*src, src_st, *dst);
 }
 
@@ -263,6 +265,13 @@ bool DeleteFile(std::string_view path) {
   struct stat st {};
   if (!host || !StatOrFail(*host, st, /*follow=*/false)) return false;
   if (uint32_t refusal = ReplaceRefusal(*host, st)) return Fail(refusal);
+  if (UndoJournal* undo = UndoJournal::Active()) {
+    switch (undo->BeforeDelete(*host)) {
+      case UndoJournal::Deletion::Deleted: return true;
+      case UndoJournal::Deletion::Failed: return FailFromErrno();
+      case UndoJournal::Deletion::Unlink: break;
+    }
+  }
   if (::unlink(host->c_str()) != 0) return FailFromErrno();
   return true;
 }
@@ -307,9 +316,11 @@ bool MoveFileEx(std::string_view source, std::string_view dest, uint32_t flags) 
       if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
       if (is_dir) return Fail(ERROR_ACCESS_DENIED);
       if (uint32_t refusal = ReplaceRefusal(*existing, dst_st)) return Fail(refusal);
-      if (*existing != *dst && ::unlink(existing->c_str()) != 0) return FailFromErrno();
+      if (UndoJournal* undo = UndoJournal::Active(); undo && !undo->BeforeWrite(*existing)) return FailFromErrno();
+      if (*existing != *dst && ::unlink(existing->c_str()) != 0 && errno != ENOENT) return FailFromErrno();
     }
   }
+  if (UndoJournal* undo = UndoJournal::Active()) undo->BeforeMove(*src, *dst);
   if (::rename(src->c_str(), dst->c_str()) == 0) return true;
   if (errno != EXDEV) return FailFromErrno();
   if (is_dir || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ERROR_NOT_SAME_DEVICE);

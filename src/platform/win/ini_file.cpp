@@ -13,6 +13,7 @@
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
 #include "platform/win/paths.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/win_error.h"
 
 namespace wenmoor::platform {
@@ -210,6 +211,7 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
   if (ok && ::fsync(fd) != 0) ok = FailFromErrno();
   if (::close(fd) != 0 && ok) ok = FailFromErrno();
   if (ok) ::chmod(temp.c_str(), 0644);
+  if (UndoJournal* undo = UndoJournal::Active(); ok && undo && !undo->BeforeWrite(*host)) ok = FailFromErrno();
   if (ok && ::rename(temp.c_str(), host->c_str()) != 0) ok = FailFromErrno();
   if (!ok) ::unlink(temp.c_str());
   return ok;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace wenmoor::platform {
 
@@ -123,7 +124,13 @@ std::string EncodeRecord(const JournalRecord& r) {
   return framed;
 }
 
-size_t DecodeRecords(std::string_view bytes, std::vector<JournalRecord>& out) {
+void AppendFrame(std::string& out, std::string_view payload) {
+  PutU32(out, static_cast<uint32_t>(payload.size()));
+  PutU32(out, Crc(payload));
+  out += payload;
+}
+
+size_t DecodeFrames(std::string_view bytes, const std::function<bool(std::string_view)>& take) {
   size_t pos = 0;
   while (bytes.size() - pos >= 8) {
     Cursor head{bytes.substr(pos, 8)};
@@ -131,12 +138,19 @@ size_t DecodeRecords(std::string_view bytes, std::vector<JournalRecord>& out) {
     const auto crc = static_cast<uint32_t>(head.Int(4));
     if (len > kMaxPayload || bytes.size() - pos - 8 < len) break;
     std::string_view payload = bytes.substr(pos + 8, len);
-    JournalRecord r;
-    if (Crc(payload) != crc || !DecodePayload(payload, r)) break;
-    out.push_back(std::move(r));
+    if (Crc(payload) != crc || !take(payload)) break;
     pos += 8 + len;
   }
   return pos;
+}
+
+size_t DecodeRecords(std::string_view bytes, std::vector<JournalRecord>& out) {
+  return DecodeFrames(bytes, [&](std::string_view payload) {
+    JournalRecord r;
+    if (!DecodePayload(payload, r)) return false;
+    out.push_back(std::move(r));
+    return true;
+  });
 }
 
 namespace {

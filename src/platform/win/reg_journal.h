@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,14 @@ struct JournalRecord {
 void AppendRecord(std::string& out, const JournalRecord& record);
 // The framed record alone.
 std::string EncodeRecord(const JournalRecord& record);
+
+// The framing alone, for other journals of the same shape: `payload`
+// with its length and checksum.
+void AppendFrame(std::string& out, std::string_view payload);
+// Calls `take` with the payload of each whole, valid frame of `bytes`, in
+// order, until it answers false. Returns the number of bytes taken by the
+// frames it accepted; anything after that is a torn tail.
+size_t DecodeFrames(std::string_view bytes, const std::function<bool(std::string_view)>& take);
 
 // Decodes the framed records of `bytes` (the journal after its magic),
 // appending them to `out`. Returns the number of bytes taken by whole,

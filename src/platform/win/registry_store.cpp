@@ -18,6 +18,7 @@
 #include "platform/win/reg_hive_file.h"
 #include "platform/win/reg_text.h"
 #include "platform/win/regedit_file.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/wine_server.h"
 
 namespace wenmoor::platform {
@@ -222,6 +223,15 @@ class RegistryStore::Impl {
         MakeCurrent(r, lock);
         p = plan(r);
         if (p.records.empty()) return p.result;  // another process did it meanwhile
+      }
+    }
+    if (UndoJournal* undo = UndoJournal::Active()) {
+      // How to take the change back is written down before it is made.
+      for (size_t i = 0; i < p.records.size(); ++i) {
+        const HiveFile* file = p.targets[i]->file;
+        if (!file) continue;
+        const int hive = file == &system_ ? 0 : file == &user_ ? 1 : 2;
+        undo->BeforeRegistryChange(prefix_, hive, *p.targets[i]->hive, p.records[i]);
       }
     }
     ReachWine(p);

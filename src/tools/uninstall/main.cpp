@@ -13,6 +13,8 @@
 //   ActiveX        "Entries", "File<n>" = path;kind  (0 DLL, 1 program, 2 type library)
 //   Files[<k>]     "Entries", "File<n>" = path
 //   RegistryKeys   "Entries", RegistryKey<n>: "Key", "Root", Entries\<ident>
+//   Changes        "Entries", Change<n>: the product's edits of what was
+//                  there before it (script/uninstall_changes.h), taken back
 // Each server is unregistered, each file deleted (a shared DLL only when
 // its SharedDLLs count falls to nothing; a file in use at the next
 // restart), each recorded value deleted from its key and the key itself
@@ -24,6 +26,9 @@
 // everything else and just before the entry: a removal that is killed
 // half-way leaves the entry and the program it names, and running that
 // again finishes the job (what is gone already is skipped).
+//
+// An installation that was killed half-way left an undo journal; it is
+// rolled back before anything else (undo_journal.h).
 //
 // Exit status 0 after a removal; 1 with one line on standard error when
 // there is no entry for the product (an uninstalled product, or a second
@@ -48,8 +53,10 @@
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
+#include "platform/win/undo_journal.h"
 #include "platform/win/win_error.h"
 #include "registry/routines_Registry.h"
+#include "script/uninstall_changes.h"
 
 namespace wenmoor {
 namespace {
@@ -72,6 +79,7 @@ struct Counts {
   int values = 0;
   int keys = 0;
   int directories = 0;
+  int edits = 0;
 };
 
 // "Entries" of a record key; 0 when missing or not a whole number.
@@ -120,6 +128,10 @@ class Uninstaller {
       for (const std::string& path : ListOf(reg_, list)) RemoveFile(path);
     }
     RemoveRegistryRecords();
+    for (const std::string& line : TakeBackRecordedChanges(key_)) {
+      ++counts_.edits;
+      std::printf("%s\n", line.c_str());
+    }
     if (self_listed_) RemoveFile(self_, Deferral::Never);
     RemoveEmptyDirectories();
     DeleteRegistryKey(hkLocalMachine, key_);
@@ -373,6 +385,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "uninstall: no product named; 'uninstall.exe --help' shows how\n");
       return 1;
     }
+    // An installation killed half-way is taken back first: what it left is
+    // then no longer there to be removed (nor to be listed as installed).
+    if (platform::UndoJournal::RecoverInterrupted(platform::Machine::Current().Prefix()) > 0)
+      std::printf("An installation on this machine was interrupted; what it had changed has been undone.\n");
     Uninstaller uninstaller(product);
     if (!uninstaller.EntryExists()) {
       std::fprintf(stderr, "uninstall: \"%s\" is not installed: there is nothing to remove\n", product.c_str());
@@ -385,6 +401,7 @@ int main(int argc, char** argv) {
     const Counts c = uninstaller.Run();
     std::printf("\"%s\" was removed: %d files, %d registry values, %d registry keys, %d directories.\n",
                 product.c_str(), c.files, c.values, c.keys, c.directories);
+    if (c.edits) std::printf("%d changes to other programs' settings were taken back.\n", c.edits);
     if (c.kept_shared) std::printf("%d shared files are still used by other programs and stay.\n", c.kept_shared);
     if (c.at_restart) std::printf("%d files in use are removed when the machine restarts.\n", c.at_restart);
     return 0;
