@@ -88,7 +88,8 @@ void WriteDigestList(TCustomInstall& install, const std::string& file_list, cons
   TCustomInstallFileList& files = AllInstallFiles();
   for (int i = 0; i < files.Count(); ++i) {
     TCustomInstallFile& file = *files.Items(i);
-    if (!IsListed(file) || !(web || file.Net()) || IsBlank(file.CompressedArchive())) continue;
+    if (!IsListed(file) || !(web || file.Net()) || IsBlank(file.CompressedArchive()) || !file.EffectiveNetLocation())
+      continue;
     // An archive of the file's own, or its container's (the same net
     // directory: a file without a location of its own uses its container's).
     const std::string key = DigestKey(file.GetNetDirectory(), ExtractFileName(file.CompressedArchive()));

@@ -201,8 +201,11 @@ void TCustomNetInstallLocation::Transfer(std::unique_ptr<platform::InternetFile>
   int64_t reached = 0;
   int64_t reached_before = 0;
   int resumes = 0;
+  // The failure of the last answer that brought something new: what the
+  // user is told when asking again does not help.
+  std::optional<ENIL_ReadFile> broke;
+  bool broke_off = false;
   for (;;) {
-    bool broke_off = false;
     while (got > 0) {
       total += got;
       reached = std::max(reached, total);
@@ -218,15 +221,22 @@ void TCustomNetInstallLocation::Transfer(std::unique_ptr<platform::InternetFile>
     // asked for where the connection failed; a server without ranges
     // sends the whole file again.
     const uint32_t error = platform::GetLastError();
-    if (!IsResumable(error) || reached <= reached_before || ++resumes > kMaxResumes)
-      throw ENIL_ReadFile("Could not read from file %s on the server", remote_file_);
+    const bool progressed = reached > reached_before;
+    if (progressed || !broke) broke.emplace("Could not read from file %s on the server", remote_file_);
+    if (!IsResumable(error) || !progressed || ++resumes > kMaxResumes) throw *broke;
     reached_before = reached;
-    if (!ReopenRemoteFile(file, total)) {
+    bool continues = false;
+    try {
+      continues = ReopenRemoteFile(file, total);
+    } catch (const ENIL&) {
+      throw *broke;
+    }
+    if (!continues) {
       local.reset();  // the temporary file goes with it
       local.emplace(local_file_);
       total = 0;
     }
-    got = ReadBlock(*file, block.data());
+    broke_off = !file->InternetReadFile(block.data(), kBlockSize, got);
   }
   if (total == 0) throw ENIL_FileNotFound("Could not find the file %s on the server", remote_file_);
   if (!local->Commit()) throw ENIL_WriteDestFile("%s could not write to the local dest file %s", Name(), local_file_);

@@ -17,8 +17,8 @@
 //   silent for the receive timeout) is asked for again from where it
 //   stopped (HTTP Range, FTP REST); a server that cannot start there sends
 //   the whole file again. This goes on while each answer brings bytes that
-//   no answer brought before, at most kMaxResumes times; then the last
-//   failure is raised. OnDataReceived's running total continues across a
+//   no answer brought before, at most kMaxResumes times; then the failure
+//   of the last answer that brought something new is raised. OnDataReceived's running total continues across a
 //   resumed answer and starts again from 0 with a whole new one.
 // - The local file appears only when the download is complete: the data is
 //   written under a temporary name beside it and renamed at the end

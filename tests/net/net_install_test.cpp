@@ -230,10 +230,10 @@ TEST_F(NetInstallTest, DamagedDownloadIsNeitherRecordedNorUsed) {
     const char* reason;  // what the archive's check found
   };
   const Case cases[] = {
-      {"short", "the file ends before member"},           // no length, closed half-way
-      {"long", "the file ends before member"},            // a length shorter than the file
-      {"html", "Could not read the file headers"},        // a proxy's page with status 200
-      {"flip", "error"},                                  // one byte inverted
+      {"short", "The decompressed file's size does not match"},  // no length, closed half-way
+      {"long", "The decompressed file's size does not match"},   // a length shorter than the file
+      {"html", "Could not read the file headers"},               // a proxy's page with status 200
+      {"flip", "error: the compressed data of C:\\src\\member.bin"},  // one byte inverted
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

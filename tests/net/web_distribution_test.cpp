@@ -422,7 +422,9 @@ TEST_P(WebDistributionTest, NetworkFaultsFailClearlyAndAHealthyServerCompletes) 
     } else {
       EXPECT_EQ(run.status, 1) << run.output;
       EXPECT_THAT(run.output, HasSubstr(f.message));
-      if (f.message == mismatch.c_str()) EXPECT_THAT(run.output, HasSubstr(expected));
+      if (f.message == mismatch.c_str()) {
+        EXPECT_THAT(run.output, HasSubstr(expected));
+      }
       EXPECT_FALSE(fs::exists(installed)) << "nothing from it is installed";
 
       www_.Write("pub/setup/Dir1.1", healthy);
