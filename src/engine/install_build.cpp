@@ -197,7 +197,6 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
   output.Publish({"files.1", "setup.1", kDigestListName, ExtractFileName(setup_exe)});
 }
 
-
 void TCustomInstall::CopySetupProgram(const std::string& build_dir, const std::string& program) {
   if (UseLoadingProgram()) {
     try {
