@@ -3,6 +3,7 @@
 // None of it may crash, and the results keep their bounds.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseContentLength(bytes) < 0) std::abort();
   (void)IsFailureStatus(bytes);
   (void)LooksLikeNotFoundPage(bytes.data(), bytes.size());
+  if (const std::optional<int64_t> start = ContentRangeStart(bytes); start && *start < 0) std::abort();
 
   const NetServerAddress address = SplitHostPort(bytes);
   if (address.port != 0 && address.host.size() >= bytes.size()) std::abort();  // a port was split off

@@ -15,6 +15,7 @@
 #include "engine/cmp_TInstall.h"
 #include "engine/install_net.h"
 #include "engine/self_extract_info.h"
+#include "net/download_digests.h"
 #include "platform/rtl/cleanup.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -106,11 +107,37 @@ void CheckScriptIsPresetup(const std::string& program) {
                   script, install->Name());
 }
 
+// Compresses the file `path` into the archive `setup1` as a free-standing
+// install file (no owner, no container): a new archive for lzcOverwrite,
+// one more member for lzcOnlyAdd.
+void AddToSetupArchive(const std::string& setup1, const std::string& path, TlzhCommand command) {
+  ComponentPtr<TInstallFile> file = CreateUnowned<TInstallFile>();
+  file->SetNet(false);
+  file->SetFileName(ExtractFileName(path));
+  file->SetIncludeFromDir(ExcludeTrailingBackslash(ExtractFilePath(path)));
+  file->SetAddToArchive(command);
+  file->SetArchiveFileType(nullptr);
+  file->SetArchiveFile(setup1);
+  file->Compress();
+}
+
 // Every program the builder writes is one that a user starts, which the
 // host does only for a file with execute permission. Where the file system
 // keeps no permissions (a FAT floppy) its mount decides, and the refusal
 // to change them is no failure of the build.
 void MakeStartable(const std::string& program) { static_cast<void>(platform::MarkExecutable(program)); }
+
+// Records the digests of what an installation of this build downloads
+// (the file list `file_list` and the net archives) in setup.1.
+void RecordDownloads(TCustomInstall& install, const BuildOutput& output, const std::string& file_list) {
+  // Beside setup.1 as well, where the developer can check an upload with it.
+  const std::string list = output.Staged(kDigestListName);
+  WriteDigestList(install, file_list, list);
+  // setup.1 is what the user starts, and so the one place that can vouch
+  // for what comes from the server. Without a loading program there is no
+  // setup.1, and the downloads go unchecked as in earlier builds.
+  if (install.UseLoadingProgram()) AddToSetupArchive(output.Staged("setup.1"), list, lzcOnlyAdd);
+}
 
 }  // namespace
 
@@ -174,11 +201,11 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
             break;
           case dtWeb:
             Compress({coRelocateArchives, coForceFilesNet, coIncludeAll});
-            WriteFileList(*this);
+            RecordDownloads(*this, output, WriteFileList(*this));
             break;
           case dtTraditionalNet:
             Compress({coRelocateArchives, coIncludeAll});
-            WriteFileList(*this);
+            RecordDownloads(*this, output, WriteFileList(*this));
             break;
         }
       },
@@ -194,7 +221,7 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
   }
   // An output this build did not make (no files.1 without files) does not
   // survive from an earlier build either.
-  output.Publish({"files.1", "setup.1", ExtractFileName(setup_exe)});
+  output.Publish({"files.1", "setup.1", kDigestListName, ExtractFileName(setup_exe)});
 }
 
 void TCustomInstall::CopySetupProgram(const std::string& build_dir, const std::string& program) {
@@ -233,20 +260,9 @@ void TCustomInstall::CreateSetupArchive(const std::string& build_dir, const std:
   if (IsBlank(program)) throw IEInstall("Cannot create setup file. Executable is blank");
   if (!platform::FileExists(program)) throw IEInstall("TInstall: Cannot find the executable file %s", program);
   const std::string setup1 = BuildPath(build_dir, "setup.1");
-  // A free-standing install file (no owner, no container) per member: the
-  // install program first, into a new archive, then each presetup file.
-  auto add = [&](const std::string& path, TlzhCommand command) {
-    ComponentPtr<TInstallFile> file = CreateUnowned<TInstallFile>();
-    file->SetNet(false);
-    file->SetFileName(ExtractFileName(path));
-    file->SetIncludeFromDir(ExcludeTrailingBackslash(ExtractFilePath(path)));
-    file->SetAddToArchive(command);
-    file->SetArchiveFileType(nullptr);
-    file->SetArchiveFile(setup1);
-    file->Compress();
-  };
-  add(program, lzcOverwrite);
-  for (int i = 0; i < PresetupFiles()->Count(); ++i) add((*PresetupFiles())[i], lzcOnlyAdd);
+  // The install program first, into a new archive, then each presetup file.
+  AddToSetupArchive(setup1, program, lzcOverwrite);
+  for (int i = 0; i < PresetupFiles()->Count(); ++i) AddToSetupArchive(setup1, (*PresetupFiles())[i], lzcOnlyAdd);
 }
 
 void TCustomInstall::MakeSelfExtracting(const std::string& setup_exe, const std::string& setup1,

@@ -8,6 +8,7 @@
 #include "archive/file_header_rec.h"
 #include "engine/cmp_TInstall.h"
 #include "net/cmp_TNetInstallLocation.h"
+#include "net/download_digests.h"
 #include "platform/rtl/cleanup.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -17,6 +18,7 @@
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/script_exceptions.h"
 #include "support/routines_API.h"
+#include "support/sha256.h"
 
 namespace wenmoor {
 namespace {
@@ -79,6 +81,25 @@ std::string WriteFileList(TCustomInstall& install) {
   return path;
 }
 
+void WriteDigestList(TCustomInstall& install, const std::string& file_list, const std::string& path) {
+  DigestList list;
+  list[DigestKey(install.GetNetDirectory(), kFileListName)] = Sha256OfFile(file_list);
+  const bool web = install.DistributeType() == dtWeb;
+  TCustomInstallFileList& files = AllInstallFiles();
+  for (int i = 0; i < files.Count(); ++i) {
+    TCustomInstallFile& file = *files.Items(i);
+    if (!IsListed(file) || !(web || file.Net()) || IsBlank(file.CompressedArchive()) || !file.EffectiveNetLocation())
+      continue;
+    // An archive of the file's own, or its container's (the same net
+    // directory: a file without a location of its own uses its container's).
+    const std::string key = DigestKey(file.GetNetDirectory(), ExtractFileName(file.CompressedArchive()));
+    if (!list.count(key)) list[key] = Sha256OfFile(file.CompressedArchive());
+  }
+  const std::string text = FormatDigestList(list);
+  TFileStream out(path, fmCreate);
+  out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+}
+
 void ReadRemoteFileList(TCustomInstall& install) {
   TCustomNetInstallLocation* location = install.NetLocation();
   if (!location) {
@@ -93,6 +114,7 @@ void ReadRemoteFileList(TCustomInstall& install) {
         location->Download(kFileListName, temp);
         // A cancelled download has left no list to read.
         if (DownloadAborted()) throw EAIUserAbort();
+        CheckDownloadDigest(DigestKey(install.GetNetDirectory(), kFileListName), kFileListName, temp);
         TFileStream stream(temp, fmOpenRead | fmShareDenyNone);
         complete = ReadFileList(stream, records);
       },

@@ -54,10 +54,19 @@ bool ReadFileList(TStream& stream, std::vector<TFileListRecord>& records);
 // be written.
 std::string WriteFileList(TCustomInstall& install);
 
+// Writes the digest list (net/download_digests.h) of what an installation
+// of this build downloads to `path`: the file list `file_list` (the path
+// WriteFileList returned) and every net archive that a file of this build
+// was compressed into (a file compressed as a net file: every file of a
+// web build, the files marked Net of a traditional-net one). Raises
+// EFCreateError / EWriteError when the list cannot be written.
+void WriteDigestList(TCustomInstall& install, const std::string& file_list, const std::string& path);
+
 // Downloads "filelist.lst" from the engine's NetLocation into a new
 // temporary file and gives each record's size, date and version to the
 // first install file of the record's name (compared without regard to
-// case). The temporary file is deleted in every case. Raises IEInstall
+// case). The list is checked against the installed digest list first
+// (EDownloadDigest). The temporary file is deleted in every case. Raises IEInstall
 // "Cannot read the remote list of files: %s" (the temporary file's path)
 // for a short or corrupt list; the download's own exceptions pass on; a
 // download cancelled by the user raises EAIUserAbort.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "net/download_file.h"
@@ -101,11 +102,11 @@ void TCustomNetInstallLocation::Download(const std::string& remote_name, const s
   local_file_ = local_file;
   std::unique_ptr<platform::InternetFile> file = OpenRemoteFile();
   try {
-    Transfer(*file);
+    Transfer(file);
   } catch (...) {
     // The remote file is closed on every way out; the transfer's own
     // failure is the one reported.
-    file->Close();
+    if (file) file->Close();
     throw;
   }
   if (!file->Close()) throw ENIL_FTPCloseFile("Cannot close the file %s on the server", remote_file_);
@@ -118,14 +119,46 @@ std::unique_ptr<platform::InternetFile> TCustomNetInstallLocation::OpenRemoteFil
     if (!file) throw ENIL_FTPOpenFile("Cannot open file %s on server", remote_file_);
     return file;
   }
+  std::unique_ptr<platform::InternetFile> file = OpenHttpRequest();
+  if (!file->HttpSendRequest(kRequestHeaders))
+    throw ENIL_HTTPSendRequest("Cannot send request for file %s to the server", remote_file_);
+  return file;
+}
+
+std::unique_ptr<platform::InternetFile> TCustomNetInstallLocation::OpenHttpRequest() {
   const uint32_t flags =
       platform::INTERNET_FLAG_RELOAD | platform::INTERNET_FLAG_EXISTING_CONNECT | platform::INTERNET_FLAG_NO_CACHE_WRITE;
   std::unique_ptr<platform::InternetFile> file =
       connection_->HttpOpenRequest("GET", HttpObjectName(login_->Directory(), remote_file_), flags);
   if (!file) throw ENIL_HTTPOpenFile("Cannot open file %s on server", remote_file_);
-  if (!file->HttpSendRequest(kRequestHeaders))
-    throw ENIL_HTTPSendRequest("Cannot send request for file %s to the server", remote_file_);
   return file;
+}
+
+bool TCustomNetInstallLocation::ReopenRemoteFile(std::unique_ptr<platform::InternetFile>& file, int64_t from) {
+  file->Close();
+  file.reset();
+  if (IsFtp()) {
+    // REST first; a server that refuses it sends the whole file again.
+    file = connection_->FtpOpenFile(remote_file_, platform::FtpTransferType::Binary, from);
+    if (file) return true;
+    file = connection_->FtpOpenFile(remote_file_, platform::FtpTransferType::Binary);
+    if (!file) throw ENIL_FTPOpenFile("Cannot open file %s on server", remote_file_);
+    return false;
+  }
+  file = OpenHttpRequest();
+  const std::string headers = "Accept: */*\r\nRange: bytes=" + std::to_string(from) + "-\r\n\r\n";
+  if (!file->HttpSendRequest(headers))
+    throw ENIL_HTTPSendRequest("Cannot send request for file %s to the server", remote_file_);
+  const std::string status = file->HttpQueryInfo(platform::HttpQuery::StatusCode).value_or("");
+  if (status == "206") {
+    // Only the rest that was asked for continues the file; another part
+    // of it would be put in the wrong place.
+    const std::optional<std::string> range = file->HttpQueryInfo(platform::HttpQuery::ContentRange);
+    if (range && ContentRangeStart(*range) == from) return true;
+  } else if (status == "200") {
+    return false;  // a server without ranges sends the whole file
+  }
+  throw ENIL_ReadFile("Could not read from file %s on the server", remote_file_);
 }
 
 int TCustomNetInstallLocation::ExpectedSize(platform::InternetFile& file) {
@@ -148,30 +181,70 @@ uint32_t TCustomNetInstallLocation::ReadBlock(platform::InternetFile& file, char
   return got;
 }
 
-void TCustomNetInstallLocation::Transfer(platform::InternetFile& file) {
-  const int expected = ExpectedSize(file);
-  TDownloadFile local(local_file_);
+void TCustomNetInstallLocation::Transfer(std::unique_ptr<platform::InternetFile>& file) {
+  const int expected = ExpectedSize(*file);
+  std::optional<TDownloadFile> local(std::in_place, local_file_);
   std::vector<char> block(kBlockSize);
-  uint32_t got = ReadBlock(file, block.data());
+  uint32_t got = ReadBlock(*file, block.data());
   if (!IsFtp()) {
     // The status code is the server's own word; the page test also catches
     // servers that answer "not found" with a success status.
-    std::optional<std::string> status = file.HttpQueryInfo(platform::HttpQuery::StatusCode);
+    std::optional<std::string> status = file->HttpQueryInfo(platform::HttpQuery::StatusCode);
     if (LooksLikeNotFoundPage(block.data(), got) || (status && IsFailureStatus(*status)))
       throw ENIL_FileNotFound("Could not find the file %s on the server", remote_file_);
   }
   int64_t total = 0;
-  while (got > 0) {
-    total += got;
-    OnDataReceived(this, remote_file_, static_cast<int>(got), ClampToInt(total), expected, block.data());
-    ProcessMessages();
-    if (DownloadAborted()) return;  // `local` discards what was written
-    if (local.Write(block.data(), got) < static_cast<int64_t>(got))
-      throw ENIL_WriteDestFile("%s could not write to the local dest file %s", Name(), local_file_);
-    got = ReadBlock(file, block.data());
+  // The furthest position that any answer reached, and where it stood when
+  // the current answer began: an answer that broke off is asked again only
+  // when it brought something new, so a server that always breaks at the
+  // same place is not asked forever.
+  int64_t reached = 0;
+  int64_t reached_before = 0;
+  int resumes = 0;
+  // The failure of the last answer that brought something new: what the
+  // user is told when asking again does not help.
+  std::optional<ENIL_ReadFile> broke;
+  bool broke_off = false;
+  for (;;) {
+    while (got > 0) {
+      total += got;
+      reached = std::max(reached, total);
+      OnDataReceived(this, remote_file_, static_cast<int>(got), ClampToInt(total), expected, block.data());
+      ProcessMessages();
+      if (DownloadAborted()) return;  // `local` discards what was written
+      if (local->Write(block.data(), got) < static_cast<int64_t>(got))
+        throw ENIL_WriteDestFile("%s could not write to the local dest file %s", Name(), local_file_);
+      broke_off = !file->InternetReadFile(block.data(), kBlockSize, got);
+    }
+    if (!broke_off) break;  // the end of the file
+    // The transfer broke off. What came so far is kept, and the rest is
+    // asked for where the connection failed; a server without ranges
+    // sends the whole file again.
+    const uint32_t error = platform::GetLastError();
+    const bool progressed = reached > reached_before;
+    if (progressed || !broke) broke.emplace("Could not read from file %s on the server", remote_file_);
+    if (!IsResumable(error) || !progressed || ++resumes > kMaxResumes) throw *broke;
+    reached_before = reached;
+    bool continues = false;
+    try {
+      continues = ReopenRemoteFile(file, total);
+    } catch (const ENIL&) {
+      throw *broke;
+    }
+    if (!continues) {
+      local.reset();  // the temporary file goes with it
+      local.emplace(local_file_);
+      total = 0;
+    }
+    broke_off = !file->InternetReadFile(block.data(), kBlockSize, got);
   }
   if (total == 0) throw ENIL_FileNotFound("Could not find the file %s on the server", remote_file_);
-  if (!local.Commit()) throw ENIL_WriteDestFile("%s could not write to the local dest file %s", Name(), local_file_);
+  if (!local->Commit()) throw ENIL_WriteDestFile("%s could not write to the local dest file %s", Name(), local_file_);
+}
+
+bool TCustomNetInstallLocation::IsResumable(uint32_t error) {
+  return error == platform::ERROR_INTERNET_CONNECTION_ABORTED || error == platform::ERROR_INTERNET_CONNECTION_RESET ||
+         error == platform::ERROR_INTERNET_TIMEOUT || error == platform::ERROR_FTP_DROPPED;
 }
 
 WENMOOR_REGISTER_CLASS(TCustomNetInstallLocation) {}

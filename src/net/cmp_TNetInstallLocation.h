@@ -13,6 +13,13 @@
 //   OnDataReceived for every block, lets the user interface process its
 //   messages between blocks, and stops quietly (no exception) as soon as
 //   DownloadAborted() is set.
+// - A transfer that breaks off (the connection dropped or reset, the server
+//   silent for the receive timeout) is asked for again from where it
+//   stopped (HTTP Range, FTP REST); a server that cannot start there sends
+//   the whole file again. This goes on while each answer brings bytes that
+//   no answer brought before, at most kMaxResumes times; then the failure
+//   of the last answer that brought something new is raised. OnDataReceived's running total continues across a
+//   resumed answer and starts again from 0 with a whole new one.
 // - The local file appears only when the download is complete: the data is
 //   written under a temporary name beside it and renamed at the end
 //   (download_file.h). After a failure or a cancel the local file is not
@@ -49,6 +56,8 @@ class TCustomNetInstallLocation : public TComponent {
   WENMOOR_CLASS(TCustomNetInstallLocation, TComponent)
  public:
   static constexpr int kBlockSize = 8192;
+  // How often one download is asked for again after breaking off.
+  static constexpr int kMaxResumes = 20;
 
   // Enters the location into NetLocations().
   explicit TCustomNetInstallLocation(TComponent* owner);
@@ -90,10 +99,17 @@ class TCustomNetInstallLocation : public TComponent {
 
  private:
   std::unique_ptr<platform::InternetFile> OpenRemoteFile();
+  std::unique_ptr<platform::InternetFile> OpenHttpRequest();
+  // Closes `file` and opens the remote file again, asking for it from byte
+  // `from` on. True when the new answer starts there, false when it is the
+  // whole file; raises the ENIL of the failing step when neither.
+  bool ReopenRemoteFile(std::unique_ptr<platform::InternetFile>& file, int64_t from);
   int ExpectedSize(platform::InternetFile& file);
   // Reads the next block into `block`; raises ENIL_ReadFile.
   uint32_t ReadBlock(platform::InternetFile& file, char* block);
-  void Transfer(platform::InternetFile& file);
+  void Transfer(std::unique_ptr<platform::InternetFile>& file);
+  // Whether a transfer that failed with `error` may be asked for again.
+  static bool IsResumable(uint32_t error);
   bool IsFtp() const { return login_->Protocol() == ipFTP; }
 
   std::unique_ptr<TLoginInformation> login_;

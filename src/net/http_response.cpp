@@ -44,4 +44,18 @@ bool IsFailureStatus(std::string_view status_code) {
   return code >= 300;
 }
 
+std::optional<int64_t> ContentRangeStart(std::string_view value) {
+  value = TrimBlanks(value);
+  constexpr std::string_view kUnit = "bytes ";
+  if (value.substr(0, kUnit.size()) != kUnit) return std::nullopt;
+  value.remove_prefix(kUnit.size());
+  const size_t dash = value.find('-');
+  const size_t slash = value.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return std::nullopt;
+  const int64_t first = ParseDecimal(value.substr(0, dash));
+  const int64_t last = ParseDecimal(value.substr(dash + 1, slash - dash - 1));
+  if (first < 0 || last < first) return std::nullopt;
+  return first;
+}
+
 }  // namespace wenmoor

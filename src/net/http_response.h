@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace wenmoor {
@@ -23,5 +24,11 @@ bool LooksLikeNotFoundPage(const char* block, size_t size);
 // error, leaves a page that must not be taken for the file. A code that is
 // not a number is no such statement.
 bool IsFailureStatus(std::string_view status_code);
+
+// The first byte position of a Content-Range header's value
+// ("bytes 500-999/1000" gives 500); nullopt for a value of another form
+// (an unsatisfied range "bytes */1000", another unit, a last position
+// before the first).
+std::optional<int64_t> ContentRangeStart(std::string_view value);
 
 }  // namespace wenmoor

@@ -12,6 +12,7 @@
 #include "platform/win/files.h"
 #include "registry/routines_Registry.h"
 #include "script/cmp_TCustomInstallFile.h"
+#include "script/downloaded_archive.h"
 #include "script/event_parameters.h"
 #include "script/script_exceptions.h"
 
@@ -448,6 +449,22 @@ bool TFileRelated::FindLocalArchive(std::string& path) {
   std::string value;
   ReadRegistryString(hkLocalMachine, record + "\\" + Name(), "LocalFile", value, "");
   if (IsBlank(value) || !platform::FileExists(value)) return false;
+  // A recorded copy that is damaged or not the distribution's (changed on
+  // disk, or recorded by a version that did not check) is dropped, so that
+  // the archive is fetched again.
+  try {
+    VerifyDownloadedArchive(*this, value);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    DeleteDownloadedArchive(value);
+    try {
+      WriteRegistryString(hkLocalMachine, record + "\\" + Name(), "LocalFile", "");
+    } catch (const Exception&) {
+      // The file is gone; a record naming no file is no downloaded archive.
+    }
+    return false;
+  }
   path = value;
   return true;
 }

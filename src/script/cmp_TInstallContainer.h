@@ -236,7 +236,9 @@ class TFileRelated : public TInstallObject {
   // one trailing backslash.
   virtual std::string GetArchivePath();
   // The local copy of this object's downloaded archive recorded under the
-  // installation record ("LocalFile"), when the record names one that exists.
+  // installation record ("LocalFile"), when the record names one that exists
+  // and passes VerifyDownloadedArchive; one that does not is deleted and its
+  // record cleared.
   bool FindLocalArchive(std::string& path);
   // Records `path` as the local copy of this object's archive (a failure to
   // write is ignored; an object without a name has no record).

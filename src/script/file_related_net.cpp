@@ -1,14 +1,19 @@
 // The net side of file-related objects: where their archive lies on a
 // server and on the user's disk.
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "archive/cmp_TWnmrCompress.h"
 #include "engine/cmp_TInstall.h"
 #include "net/cmp_TNetInstallLocation.h"
+#include "net/download_digests.h"
 #include "platform/rtl/sysutils.h"
 #include "registry/routines_Registry.h"
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/cmp_TFileContainer.h"
+#include "script/downloaded_archive.h"
 #include "script/script_exceptions.h"
 #include "support/routines_API.h"
 #include "support/routines_Strings.h"
@@ -31,7 +36,41 @@ std::optional<std::string> ReservedNameOf(const std::string& archive) {
   return reserved;
 }
 
+// The archives checked in this process, with the size and date they had
+// then: an archive is inflated once, not at every question about it.
+std::map<std::string, std::pair<int64_t, TDateTime>>& VerifiedArchives() {
+  static std::map<std::string, std::pair<int64_t, TDateTime>> verified;
+  return verified;
+}
+
+std::pair<int64_t, TDateTime> Identity(const std::string& path) {
+  return {platform::GetFileSize(path).value_or(-1), platform::GetFileDate(path).value_or(0)};
+}
+
 }  // namespace
+
+void VerifyDownloadedArchive(TFileRelated& object, const std::string& path) {
+  if (const auto it = VerifiedArchives().find(path); it != VerifiedArchives().end() && it->second == Identity(path))
+    return;
+  const std::string remote = object.Name() + ".1";
+  // The digest first: of a substituted archive it says what happened.
+  if (object.EffectiveNetLocation())
+    CheckDownloadDigest(DigestKey(object.GetNetDirectory(), remote), remote, path);
+  try {
+    ComponentPtr<TWnmrCompress> archive = CreateUnowned<TWnmrCompress>();
+    archive->SetCompressedFile(path);
+    archive->ReadHeaders();
+    if (archive->FileCount() == 0) throw EWnmrCompress("it holds no file");
+    for (int i = 0; i < archive->FileCount(); ++i) archive->TestMember(i);
+    archive->CloseArchive();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EDownloadedArchive("The archive %s from the server is damaged (%s). Nothing from it was installed.", remote,
+                             e.what());
+  }
+  VerifiedArchives()[path] = Identity(path);
+}
 
 void TFileRelated::DeleteDownloadedArchive(const std::string& path) {
   if (IsBlank(path)) return;
@@ -132,6 +171,14 @@ void TFileRelated::DownloadArchive() {
   if (DownloadAborted()) {
     forget_download();
     throw EAIUserAbort();
+  }
+  // Only an archive that is whole and the one the distribution was built
+  // with is recorded: anything else would be taken up by every later run.
+  try {
+    VerifyDownloadedArchive(*this, LocalArchive());
+  } catch (...) {
+    forget_download();
+    throw;
   }
   if (!IsDesigning()) StoreLocalArchive(LocalArchive());
 }

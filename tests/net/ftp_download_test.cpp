@@ -198,12 +198,27 @@ TEST_F(FtpDownloadTest, TransferDroppedInTheMiddleLeavesAnOlderLocalFileAlone) {
   EXPECT_EQ(ReceivedData(), Pattern(100000)) << "every byte that came was reported";
   EXPECT_EQ(ReadLocal("Drop.1"), "the good old copy");
   EXPECT_THAT(LocalDirEntries(), ElementsAre("Drop.1"));
-  EXPECT_EQ(CountOf("RETR Drop.1"), 1);
+  // Asked once more from where it broke off, where it breaks again.
+  EXPECT_EQ(CountOf("RETR Drop.1"), 2);
+  EXPECT_EQ(CountOf("REST 100000"), 1);
 
   // The location recovers: the next file comes whole.
   loc_->Download("Other.1", Local("Other.1"));
   EXPECT_EQ(ReadLocal("Other.1"), "second file");
   EXPECT_EQ(CountOf("RETR Other.1"), 1);
+}
+
+TEST_F(FtpDownloadTest, TransferDroppedOnceResumesWhereItStopped) {
+  const std::string content = Pattern(200000);
+  root_->Write("pub/setup/DropOnce.1", content);  // breaks off in the middle, the first time
+  loc_->Download("DropOnce.1", Local("DropOnce.1"));
+  EXPECT_TRUE(ReadLocal("DropOnce.1") == content) << "the file is whole";
+  EXPECT_TRUE(ReceivedData() == content) << "each byte came once";
+  const auto commands = NewCommands();
+  const auto rest = std::find(commands.begin(), commands.end(), "REST 100000");
+  ASSERT_NE(rest, commands.end()) << "the rest is asked for from the middle";
+  EXPECT_EQ(rest + 1 < commands.end() ? *(rest + 1) : "", "RETR DropOnce.1");
+  EXPECT_EQ(CountOf("RETR DropOnce.1"), 2);
 }
 
 TEST_F(FtpDownloadTest, AbortInTheMiddleLeavesNothingAndTheLocationWorksOn) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/download_fixture.h"
 #include "net/net_exceptions.h"
 #include "net/servers.h"
@@ -16,6 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::Each;
 using ::testing::Field;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class HttpDownloadTest : public DownloadFixture {
@@ -176,7 +179,12 @@ TEST_F(HttpDownloadTest, FailedDownloadLeavesAnOlderLocalFileAlone) {
   const std::string message = MessageOf<ENIL_ReadFile>([&] { loc_->Download("50000", Local("Files.1")); });
   EXPECT_EQ(message, "Could not read from file 50000 on the server. Error message ERROR_INTERNET_CONNECTION_ABORTED. "
                      "Server " + Server() + ". Response from server HTTP/1.1 200 OK");
-  EXPECT_EQ(ReceivedData(), Pattern(25000)) << "every byte that came was reported";
+  // Asked once more from where it broke off; this server has no ranges and
+  // breaks at the same place again, so the download ends there.
+  const auto requests = NewRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_THAT(requests[1].headers, Contains("Range: bytes=25000-"));
+  EXPECT_EQ(ReceivedData(), Pattern(25000) + Pattern(25000)) << "every byte that came was reported";
   EXPECT_EQ(ReadLocal("Files.1"), "the good old copy");
   EXPECT_THAT(LocalDirEntries(), ElementsAre("Files.1"));
 
@@ -184,6 +192,49 @@ TEST_F(HttpDownloadTest, FailedDownloadLeavesAnOlderLocalFileAlone) {
   Login().SetDirectory("pub\\setup");
   loc_->Download("Files.1", Local("Files.1"));
   EXPECT_EQ(ReadLocal("Files.1"), Pattern(20000));
+}
+
+// A transfer that breaks off is asked for again from where it stopped, and
+// a server without ranges sends the whole file again. Every case ends with
+// the whole file; the table gives what the server was asked.
+TEST_F(HttpDownloadTest, BrokenOffDownloadResumesWhereItStopped) {
+  platform::SetDefaultInternetTimeouts({2000, 700});
+  ComponentPtr<TNetInstallLocation> loc = CreateUnowned<TNetInstallLocation>();  // a session with these timeouts
+  loc->LoginInformation()->SetHostname(Server());
+  loc->LoginInformation()->SetDirectory("pub\\setup");
+  const std::string content = Pattern(100000);
+  root_->Write("pub/setup/Resumed.1", content);
+  struct Case {
+    const char* faults;          // ROOT/.faults for Resumed.1
+    const char* second_status;   // the server's answer to the second request
+    bool whole_again;            // the second answer is the whole file
+  };
+  const Case cases[] = {
+      {"Resumed.1 reset 1\n", "206", false},
+      {"Resumed.1 stall 1\n", "206", false},
+      {"Resumed.1 reset 1\nResumed.1 norange\n", "200", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    root_->Write(".faults", c.faults);
+    seen_ = server_->Requests().size();
+    std::vector<int> totals;
+    loc->OnDataReceived.Assign([&](TObject*, const std::string&, int, int total, int, const char*) {
+      totals.push_back(total);
+    });
+    loc->Download("Resumed.1", Local("Resumed.1"));
+    EXPECT_TRUE(ReadLocal("Resumed.1") == content) << "the file is whole";
+    const auto requests = NewRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_THAT(requests[0].headers, Not(Contains(HasSubstr("Range"))));
+    EXPECT_THAT(requests[1].headers, Contains("Range: bytes=50000-")) << "asked from where it broke off";
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.back(), 100000);
+    const bool restarted = std::find(totals.begin() + 1, totals.end(), totals.front()) != totals.end();
+    EXPECT_EQ(restarted, c.whole_again) << "the running total starts again only with the whole file";
+    EXPECT_EQ(platform::LastInternetResponse().substr(9, 3), c.second_status);
+  }
+  root_->Write(".faults", "");
 }
 
 TEST_F(HttpDownloadTest, AbortFromTheDataEventStopsAtOnceWithoutException) {

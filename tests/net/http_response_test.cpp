@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace wenmoor {
@@ -40,6 +41,20 @@ TEST(HttpResponseTest, EveryFinalStatusButSuccessIsAFailure) {
       {"500", true},  {"599", true},  {"", false},    {"abc", false}, {" 404 ", true},
   };
   for (const auto& [code, failure] : cases) EXPECT_EQ(IsFailureStatus(code), failure) << code;
+}
+
+// Only a range that names its first byte tells where a resumed answer
+// starts; anything else must not be taken for a continuation.
+TEST(HttpResponseTest, ContentRangeGivesTheFirstByteOfAPartialAnswer) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"bytes 500-999/1000", 500}, {"bytes 0-0/1", 0},          {" bytes 7-9/* ", 7},
+      {"bytes */1000", std::nullopt},   // an unsatisfied range
+      {"bytes 9-5/10", std::nullopt},   // last before first
+      {"items 1-2/3", std::nullopt},    // another unit
+      {"bytes 5-9", std::nullopt},      {"bytes -5-9/10", std::nullopt}, {"", std::nullopt},
+      {"bytes 99999999999999999999-1/2", std::nullopt},
+  };
+  for (const auto& [value, start] : cases) EXPECT_EQ(ContentRangeStart(value), start) << "'" << value << "'";
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 
+#include "archive/cmp_TWnmrCompress.h"
 #include "engine/cmp_TInstall.h"
 #include "engine/install_net.h"
 #include "net/download_fixture.h"
+#include "net/download_digests.h"
 #include "net/net_exceptions.h"
 #include "net/servers.h"
 #include "platform/rtl/stream.h"
@@ -21,13 +24,17 @@
 #include "platform/win/files.h"
 #include "registry/routines_Registry.h"
 #include "script/cmp_TCustomInstallFile.h"
+#include "script/downloaded_archive.h"
 #include "script/script_exceptions.h"
+#include "support/sha256.h"
 
 namespace wenmoor::test {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
@@ -90,6 +97,30 @@ class NetInstallTest : public DownloadFixture {
     return value;
   }
 
+  // The bytes of an archive holding one file of `size` bytes that do not
+  // compress (so that the archive is a little larger than `size`); `seed`
+  // makes archives that differ.
+  std::string ArchiveOf(size_t size, unsigned seed = 1) const {
+    std::string noise(size, '\0');
+    std::mt19937 random(seed);
+    for (char& c : noise) c = static_cast<char>(random());
+    prefix_->WriteFile("C:\\src\\member.bin", noise);
+    ComponentPtr<TWnmrCompress> archive = CreateUnowned<TWnmrCompress>();
+    archive->SetCompressedFile("C:\\src\\made.1");
+    TStringList files;
+    files.Add("C:\\src\\member.bin");
+    archive->SetFilesToProcess(files);
+    archive->Compress(lzcOverwrite, 10);
+    archive->CloseArchive();
+    return prefix_->ReadFile("C:\\src\\made.1");
+  }
+  // The key under which a digest list names `remote` of this server.
+  std::string Key(const std::string& remote) const {
+    std::string host = server_->HostPort();
+    host.erase(host.find(':'), 1);
+    return host + "/pubsetup/" + remote;
+  }
+
   TInstallDirectory* Directory(const std::string& name) {
     auto* dir = Create<TInstallDirectory>(form_.get());
     dir->SetName(name);
@@ -110,12 +141,16 @@ HttpTestServer* NetInstallTest::server_ = nullptr;
 // ---- DownloadArchive ---------------------------------------------------------
 
 TEST_F(NetInstallTest, ArchiveIsFetchedByTheObjectsNameAndRemembered) {
-  www_->Write("pub/setup/Data.1", Pattern(20000));
+  const std::string archive = ArchiveOf(20000);
+  ASSERT_GT(archive.size(), 16384u);
+  ASSERT_LE(archive.size(), 24576u) << "three blocks";
+  const int size = static_cast<int>(archive.size());
+  www_->Write("pub/setup/Data.1", archive);
   TInstallDirectory* dir = Directory("Data");
   std::vector<int> totals;
-  dir->OnDataReceived.Assign([&](TObject*, const std::string& name, int, int total, int size, const char*) {
+  dir->OnDataReceived.Assign([&](TObject*, const std::string& name, int, int total, int file_size, const char*) {
     EXPECT_EQ(name, "Data.1");
-    EXPECT_EQ(size, 20000);
+    EXPECT_EQ(file_size, size);
     totals.push_back(total);
   });
 
@@ -124,8 +159,8 @@ TEST_F(NetInstallTest, ArchiveIsFetchedByTheObjectsNameAndRemembered) {
   const std::string local = dir->LocalArchive();
   EXPECT_THAT(local, StartsWith(platform::GetTempPath()));
   EXPECT_EQ(ExtractFileExt(local), ".1");
-  EXPECT_EQ(prefix_->ReadFile(local), Pattern(20000));
-  EXPECT_THAT(totals, ElementsAre(8192, 16384, 20000));
+  EXPECT_TRUE(prefix_->ReadFile(local) == archive);
+  EXPECT_THAT(totals, ElementsAre(8192, 16384, size));
   EXPECT_EQ(RecordedLocalFile("Data"), local);
   EXPECT_TRUE(dir->IsArchiveDownloaded());
   EXPECT_THAT(NewRequestLines(), ElementsAre("GET /pub/setup/Data.1 HTTP/1.1"));
@@ -139,7 +174,8 @@ TEST_F(NetInstallTest, ArchiveIsFetchedByTheObjectsNameAndRemembered) {
 }
 
 TEST_F(NetInstallTest, CancelledArchiveDownloadLeavesNothingBehind) {
-  www_->Write("pub/setup/SlowData.1", Pattern(40000));  // sent at 8 KiB every 0.2 s
+  const std::string archive = ArchiveOf(40000);
+  www_->Write("pub/setup/SlowData.1", archive);  // sent at 8 KiB every 0.2 s
   TInstallDirectory* dir = Directory("SlowData");
   dir->OnDataReceived.Assign([](TObject*, const std::string&, int, int, int, const char*) {
     SetDownloadAborted(true);  // what the copy dialog's Cancel does
@@ -160,7 +196,7 @@ TEST_F(NetInstallTest, CancelledArchiveDownloadLeavesNothingBehind) {
   SetDownloadAborted(false);
   dir->OnDataReceived.Clear();
   dir->DownloadArchive();
-  EXPECT_EQ(prefix_->ReadFile(dir->LocalArchive()), Pattern(40000));
+  EXPECT_TRUE(prefix_->ReadFile(dir->LocalArchive()) == archive);
   EXPECT_EQ(RecordedLocalFile("SlowData"), dir->LocalArchive());
 }
 
@@ -173,10 +209,119 @@ TEST_F(NetInstallTest, FailedArchiveDownloadIsNotTakenForADownloadedOne) {
   EXPECT_THAT(NewTempFiles(), IsEmpty());
 
   // Once the archive is on the server, the same object fetches it.
-  www_->Write("pub/setup/Later.1", "late archive");
+  const std::string archive = ArchiveOf(100);
+  www_->Write("pub/setup/Later.1", archive);
   dir->DownloadArchive();
-  EXPECT_EQ(prefix_->ReadFile(dir->LocalArchive()), "late archive");
+  EXPECT_TRUE(prefix_->ReadFile(dir->LocalArchive()) == archive);
   EXPECT_THAT(NewRequestLines(), ElementsAre("GET /pub/setup/Later.1 HTTP/1.1", "GET /pub/setup/Later.1 HTTP/1.1"));
+}
+
+// What arrives is checked before it is recorded or used: an archive that a
+// bad server or connection spoiled is neither kept nor remembered, and once
+// the server is healthy the same object fetches the archive. (No digest
+// list here, as for a distribution built by an earlier version: the
+// archive's own structure and checksums catch these faults.)
+TEST_F(NetInstallTest, DamagedDownloadIsNeitherRecordedNorUsed) {
+  const std::string archive = ArchiveOf(30000);
+  www_->Write("pub/setup/Data.1", archive);
+  TInstallDirectory* dir = Directory("Data");
+  struct Case {
+    const char* fault;   // the server's rule for Data.1
+    const char* reason;  // what the archive's check found
+  };
+  const Case cases[] = {
+      {"short", "The decompressed file's size does not match"},  // no length, closed half-way
+      {"long", "The decompressed file's size does not match"},   // a length shorter than the file
+      {"html", "Could not read the file headers"},               // a proxy's page with status 200
+      {"flip", "error: the compressed data of C:\\src\\member.bin"},  // one byte inverted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    www_->Write(".faults", std::string("Data.1 ") + c.fault + "\n");
+    const size_t before = NewRequestLines().size();
+    const std::string message = MessageOf<EDownloadedArchive>([&] { dir->DownloadArchive(); });
+    EXPECT_THAT(message, StartsWith("The archive Data.1 from the server is damaged ("));
+    EXPECT_THAT(message, HasSubstr(c.reason));
+    EXPECT_THAT(message, EndsWith("). Nothing from it was installed."));
+    EXPECT_EQ(NewRequestLines().size(), before + 1);
+    EXPECT_EQ(dir->LocalArchive(), "");
+    EXPECT_FALSE(dir->IsArchiveDownloaded());
+    EXPECT_EQ(RecordedLocalFile("Data"), "<none>");
+    EXPECT_THAT(NewTempFiles(), IsEmpty());
+  }
+  www_->Write(".faults", "");
+  dir->DownloadArchive();
+  EXPECT_TRUE(prefix_->ReadFile(dir->LocalArchive()) == archive);
+  EXPECT_EQ(RecordedLocalFile("Data"), dir->LocalArchive());
+}
+
+// A recorded copy that no longer verifies (cut short on disk here, or
+// recorded by a version that did not check) is deleted and fetched again.
+TEST_F(NetInstallTest, RecordedCopyThatDoesNotVerifyIsFetchedAgain) {
+  const std::string archive = ArchiveOf(30000);
+  www_->Write("pub/setup/Data.1", archive);
+  TInstallDirectory* dir = Directory("Data");
+  dir->DownloadArchive();
+  const std::string first = dir->LocalArchive();
+  ASSERT_EQ(RecordedLocalFile("Data"), first);
+  prefix_->WriteFile(first, archive.substr(0, 20000));
+
+  dir->SetLocalArchive("");
+  EXPECT_FALSE(dir->IsArchiveDownloaded()) << "the damaged copy is not taken for the archive";
+  EXPECT_FALSE(platform::FileExists(first)) << "and is deleted";
+  EXPECT_EQ(RecordedLocalFile("Data"), "");
+  dir->DownloadArchive();
+  EXPECT_TRUE(prefix_->ReadFile(dir->LocalArchive()) == archive);
+  EXPECT_EQ(RecordedLocalFile("Data"), dir->LocalArchive());
+  EXPECT_THAT(NewRequestLines(), ElementsAre("GET /pub/setup/Data.1 HTTP/1.1", "GET /pub/setup/Data.1 HTTP/1.1"));
+  EXPECT_EQ(NewTempFiles().size(), 2u) << "the archive and its reserved name, nothing of the damaged copy";
+}
+
+// With the digest list that a build puts beside the install program, only
+// the archive the distribution was built with is taken: another valid
+// archive in its place fails with both digests named.
+TEST_F(NetInstallTest, WithADigestListOnlyTheBuiltArchiveIsTaken) {
+  const std::string built = ArchiveOf(30000, 1);
+  const std::string other = ArchiveOf(30000, 2);
+  TApplication& app = TApplication::Instance();
+  const std::string saved_exe = app.ExeName();
+  app.SetExeName("C:\\setup\\setup.exe");
+  prefix_->WriteFile("C:\\setup\\netfiles.sha256", Sha256Hex(built) + "  " + Key("Data.1") + "\n");
+  TInstallDirectory* dir = Directory("Data");
+  struct Case {
+    const char* name;
+    std::string served;
+    const char* fault;
+  };
+  std::string flipped = built;
+  flipped[flipped.size() / 2] = static_cast<char>(~flipped[flipped.size() / 2]);
+  const Case cases[] = {
+      {"substituted", other, ""},
+      {"one byte flipped", built, "Data.1 flip\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    www_->Write("pub/setup/Data.1", c.served);
+    www_->Write(".faults", c.fault);
+    const std::string arrived = *c.fault ? flipped : c.served;
+    EXPECT_EQ(MessageOf<EDownloadDigest>([&] { dir->DownloadArchive(); }),
+              "The file Data.1 from the server is not the one this installation was built with: its SHA-256 digest "
+              "is " + Sha256Hex(arrived) + ", but " + Sha256Hex(built) + " was expected. Nothing from it was installed.");
+    EXPECT_EQ(dir->LocalArchive(), "");
+    EXPECT_EQ(RecordedLocalFile("Data"), "<none>");
+    EXPECT_THAT(NewTempFiles(), IsEmpty());
+  }
+  // A file the list does not name is refused as well.
+  www_->Write(".faults", "");
+  www_->Write("pub/setup/Extra.1", built);
+  EXPECT_EQ(MessageOf<EDownloadDigest>([&] { Directory("Extra")->DownloadArchive(); }),
+            "The file Extra.1 from the server is not one of the files of this installation (its list netfiles.sha256 "
+            "does not name it). Nothing from it was installed.");
+
+  www_->Write("pub/setup/Data.1", built);
+  dir->DownloadArchive();
+  EXPECT_TRUE(prefix_->ReadFile(dir->LocalArchive()) == built);
+  app.SetExeName(saved_exe);
 }
 
 TEST_F(NetInstallTest, ArchiveDownloadNeedsAFilledInLocation) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 #include "net/servers.h"
 #include "platform/rtl/form_reader.h"
 #include "platform/ui/application.h"
+#include "support/sha256.h"
 #include "tools/distribution_fixture.h"
 
 namespace wenmoor::test {
@@ -349,6 +351,135 @@ TEST_P(WebDistributionTest, CopyProgressWindowFollowsTheDownload) {
   EXPECT_TRUE(std::is_sorted(unpacked.begin(), unpacked.end()));
   EXPECT_EQ(unpacked.back(), 100);
   EXPECT_TRUE(total_between) << "the total progress moves";
+}
+
+// The build records in setup.1 the digest of every file that an
+// installation downloads, in the form sha256sum checks.
+TEST_P(WebDistributionTest, BuildRecordsTheDigestsOfWhatIsDownloaded) {
+  Outcome built = Build();
+  ASSERT_EQ(built.status, 0) << built.output;
+  const fs::path list = build_dir() / "netfiles.sha256";
+  ASSERT_TRUE(fs::exists(list)) << built.output;
+  const std::string text = ReadHostFile(list);
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(NetDir())) {
+    ++files;
+    EXPECT_THAT(text, HasSubstr(Sha256Hex(ReadHostFile(e.path())) + "  " + NetDir().parent_path().filename().string() +
+                                "/pubsetup/" + e.path().filename().string() + "\n"));
+  }
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), files)
+      << "filelist.lst and every net archive, nothing else";
+  const std::string check = "cd '" + build_dir().string() + "' && sha256sum --quiet -c netfiles.sha256";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "the developer can check an upload with sha256sum";
+  Outcome members = Wenmoor("archive list '" + (build_dir() / "setup.1").string() + "'");
+  ASSERT_EQ(members.status, 0) << members.output;
+  EXPECT_THAT(members.output, HasSubstr("netfiles.sha256")) << "the list travels in the trusted part";
+}
+
+// What a bad server or connection does to an archive on its way, the
+// message each gives, and that a healthy server afterwards completes the
+// installation, fetching the archive again (nothing spoiled is kept). A
+// transfer that breaks off on a server with ranges is resumed in the run.
+// The faults of the HTTP server's making are HTTP's; a flipped byte and a
+// substituted archive are served by both protocols.
+TEST_P(WebDistributionTest, NetworkFaultsFailClearlyAndAHealthyServerCompletes) {
+  ASSERT_EQ(Build().status, 0);
+  Upload();
+  const std::string healthy = ReadHostFile(NetDir() / "Dir1.1");
+  std::string flipped = healthy;
+  flipped[flipped.size() / 2] = static_cast<char>(~flipped[flipped.size() / 2]);
+  const std::string substitute = ReadHostFile(NetDir() / "UninstallDir.1");  // a valid archive, but another
+  const std::string mismatch = "The file Dir1.1 from the server is not the one this installation was built with: its "
+                               "SHA-256 digest is ";
+  const std::string expected = "but " + Sha256Hex(healthy) + " was expected. Nothing from it was installed.";
+  struct Fault {
+    const char* name;
+    const char* rule;        // the HTTP server's rule (tests/data/net/http_server.py)
+    std::string served;      // what lies on the server as Dir1.1
+    bool http_only;
+    const char* message;     // nullptr: the run completes
+  };
+  const Fault faults[] = {
+      {"short without a length", "Dir1.1 short", healthy, true, mismatch.c_str()},
+      {"longer than its length", "Dir1.1 long", healthy, true, mismatch.c_str()},
+      {"HTML page with status 200", "Dir1.1 html", healthy, true, mismatch.c_str()},
+      {"one byte flipped", "", flipped, false, mismatch.c_str()},
+      {"substituted archive", "", substitute, false, mismatch.c_str()},
+      {"reset, without ranges", "Dir1.1 reset\nDir1.1 norange", healthy, true,
+       "Could not read from file Dir1.1 on the server. Error message ERROR_INTERNET_CONNECTION_"},
+      {"stall, without ranges", "Dir1.1 stall\nDir1.1 norange", healthy, true,
+       "Could not read from file Dir1.1 on the server. Error message ERROR_INTERNET_TIMEOUT"},
+      {"reset once, with ranges", "Dir1.1 reset 1", healthy, true, nullptr},
+      {"stall once, with ranges", "Dir1.1 stall 1", healthy, true, nullptr},
+  };
+  const fs::path installed = product_dir() / "Data" / "b.bin";
+  const std::string timeout = "WENMOOR_NET_TIMEOUT=2";  // the silence a stalled server is given
+  for (const Fault& f : faults) {
+    if (f.http_only && IsFtp()) continue;
+    SCOPED_TRACE(f.name);
+    fs::remove(installed);
+    www_.Write("pub/setup/Dir1.1", f.served);
+    www_.Write(".faults", f.rule);
+    const size_t requests_before = http_ ? http_->Requests().size() : 0;
+    const size_t fetched_before = Fetched().size();
+    Outcome run = Run(build_dir() / "setup.exe", "", timeout);
+    auto fetched_since = [&] {
+      const std::vector<std::string> all = Fetched();
+      return std::count(all.begin() + static_cast<std::ptrdiff_t>(fetched_before), all.end(), "Dir1.1");
+    };
+    if (!f.message) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      std::vector<std::string> ranges;
+      const std::vector<HttpTestServer::Request> requests = http_->Requests();
+      for (size_t i = requests_before; i < requests.size(); ++i)
+        for (const std::string& header : requests[i].headers)
+          if (header.rfind("Range: bytes=", 0) == 0) ranges.push_back(header);
+      EXPECT_EQ(ranges.size(), 1u) << "the rest asked for once, from where the transfer broke off";
+    } else {
+      EXPECT_EQ(run.status, 1) << run.output;
+      EXPECT_THAT(run.output, HasSubstr(f.message));
+      if (f.message == mismatch.c_str()) {
+        EXPECT_THAT(run.output, HasSubstr(expected));
+      }
+      EXPECT_FALSE(fs::exists(installed)) << "nothing from it is installed";
+
+      www_.Write("pub/setup/Dir1.1", healthy);
+      www_.Write(".faults", "");
+      Outcome again = Run(build_dir() / "setup.exe", "", timeout);
+      EXPECT_EQ(again.status, 0) << again.output;
+      EXPECT_GE(fetched_since(), 2) << "the archive is fetched again, not taken from the failed run";
+    }
+    EXPECT_TRUE(ReadHostFile(installed) == ReadHostFile(src_dir() / "b.bin")) << "b.bin is installed";
+    EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
+  }
+  www_.Write(".faults", "");
+}
+
+// An archive that a failed run recorded and that was damaged afterwards
+// (or was recorded by a version that did not check) does not block later
+// runs: it is dropped and fetched again.
+TEST_P(WebDistributionTest, DamagedRecordedArchiveIsFetchedAgain) {
+  ASSERT_EQ(Build().status, 0);
+  Upload({"Dir1.1"});
+  Outcome failed = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(failed.status, 1) << failed.output;
+  std::vector<fs::path> recorded;
+  for (const fs::path& p : LeftArchives())
+    if (p.extension() == ".1") recorded.push_back(p);
+  ASSERT_EQ(recorded.size(), 1u) << "the failed run recorded the archive it fetched";
+  std::string damaged = ReadHostFile(recorded[0]);
+  damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
+  WriteHostFile(recorded[0], damaged);
+
+  const size_t fetched_before = Fetched().size();
+  Upload();
+  Outcome run = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<std::string> all = Fetched();
+  EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(fetched_before), all.end()),
+              ::testing::UnorderedElementsAre("filelist.lst", "UninstallDir.1", "Dir1.1"));
+  EXPECT_TRUE(fs::exists(product_dir() / "Uninstall" / "uninstall.exe"));
+  EXPECT_THAT(LeftArchives(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, WebDistributionTest, ::testing::ValuesIn(kProtocols),

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -15,8 +16,22 @@
 namespace wenmoor::platform {
 namespace {
 
+// WENMOOR_NET_TIMEOUT, a whole number of seconds from 1 to 86400, replaces
+// both default timeouts: for links slower than the defaults allow, and for
+// tests of a server that falls silent.
+InternetTimeouts InitialTimeouts() {
+  InternetTimeouts timeouts;
+  const char* value = std::getenv("WENMOOR_NET_TIMEOUT");
+  if (!value || !*value) return timeouts;
+  char* end = nullptr;
+  const long seconds = std::strtol(value, &end, 10);
+  if (*end != '\0' || seconds < 1 || seconds > 86400) return timeouts;
+  timeouts.connect_ms = timeouts.receive_ms = static_cast<uint32_t>(seconds) * 1000;
+  return timeouts;
+}
+
 std::mutex defaults_mutex;
-InternetTimeouts default_timeouts;
+InternetTimeouts default_timeouts = InitialTimeouts();
 
 // A host name, an IPv4 address or an IPv6 address (without brackets).
 // Anything else could change the meaning of the URL built around it.
@@ -153,7 +168,8 @@ bool InternetConnection::FtpSetCurrentDirectory(std::string_view directory) {
   return Succeed();
 }
 
-std::unique_ptr<InternetFile> InternetConnection::FtpOpenFile(std::string_view name, FtpTransferType type) {
+std::unique_ptr<InternetFile> InternetConnection::FtpOpenFile(std::string_view name, FtpTransferType type,
+                                                              int64_t start) {
   if (impl_->service != InternetService::Ftp) {
     Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
     return nullptr;
@@ -162,7 +178,7 @@ std::unique_ptr<InternetFile> InternetConnection::FtpOpenFile(std::string_view n
     Fail(ERROR_FTP_TRANSFER_IN_PROGRESS);
     return nullptr;
   }
-  if (name.empty()) {
+  if (name.empty() || start < 0) {
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -172,6 +188,7 @@ std::unique_ptr<InternetFile> InternetConnection::FtpOpenFile(std::string_view n
   CurlTransfer& t = *file->transfer;
   Curl().easy_setopt(t.Easy(), CURLOPT_URL, file->url.c_str());
   Curl().easy_setopt(t.Easy(), CURLOPT_TRANSFERTEXT, type == FtpTransferType::Ascii ? 1L : 0L);
+  if (start > 0) Curl().easy_setopt(t.Easy(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(start));
   if (t.Start()) t.PumpUntil([&t] { return t.Started(); });
   if (t.Finished() && t.Result() != CURLE_OK && t.Buffered() == 0) {
     FailWith(t.Result(), impl_->service);

@@ -118,7 +118,8 @@ struct InternetTimeouts {
   uint32_t receive_ms = 60000;  // longest silence of the server within one call
 };
 // The defaults for sessions opened afterwards (InternetSetOption on no
-// handle). Zero values are taken as 1 ms.
+// handle). Zero values are taken as 1 ms. The environment variable
+// WENMOOR_NET_TIMEOUT (whole seconds, 1 to 86400) sets both at start.
 void SetDefaultInternetTimeouts(const InternetTimeouts& timeouts);
 InternetTimeouts DefaultInternetTimeouts();
 
@@ -133,6 +134,7 @@ struct InternetLogin {
 enum class HttpQuery : uint8_t {
   ContentLength,  // the Content-Length header as the server wrote it
   StatusCode,     // "200"
+  ContentRange,   // the Content-Range header of a partial answer ("bytes 100-199/200")
 };
 
 class InternetConnection;
@@ -195,8 +197,11 @@ class InternetConnection {
   // Returns once the server has started sending (or has sent everything);
   // a file the server refuses fails with ERROR_INTERNET_EXTENDED_ERROR and
   // the server's reply as the last response. ERROR_FTP_TRANSFER_IN_PROGRESS
-  // while another file of the connection is open.
-  std::unique_ptr<InternetFile> FtpOpenFile(std::string_view name, FtpTransferType type);
+  // while another file of the connection is open. A `start` above 0 asks
+  // the server to begin at that byte (REST, as FtpCommand would send it
+  // before the transfer); a server that refuses fails the open, and
+  // FtpGetFileSize then answers the size of what is left.
+  std::unique_ptr<InternetFile> FtpOpenFile(std::string_view name, FtpTransferType type, int64_t start = 0);
 
   // HttpOpenRequest: prepares a request (nothing is sent). `verb` is "GET"
   // or "HEAD" (ERROR_INVALID_PARAMETER otherwise); `object` is the path on

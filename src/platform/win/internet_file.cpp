@@ -86,8 +86,9 @@ std::optional<std::string> InternetFile::HttpQueryInfo(HttpQuery query) {
     Succeed();
     return std::to_string(code);
   }
+  const char* name = query == HttpQuery::ContentRange ? "Content-Range" : "Content-Length";
   curl_header* header = nullptr;
-  if (Curl().easy_header(f.transfer->Easy(), "Content-Length", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
+  if (Curl().easy_header(f.transfer->Easy(), name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
     Fail(ERROR_HTTP_HEADER_NOT_FOUND);
     return std::nullopt;
   }

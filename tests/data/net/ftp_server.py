@@ -9,8 +9,10 @@ LOG "CONNECT <n>" for every new control connection and "<n> <command line>"
 for every command received on it (passwords included: they are test data).
 
 A file whose name starts with "Drop" is served as a bad server would: the
-transfer breaks off after half of the file (the data connection is closed
-and the server replies 426).
+transfer breaks off in the middle of the file (the data connection is
+closed and the server replies 426), also when it was asked to start before
+the middle (REST). One whose name starts with "DropOnce" does so at the
+first transfer of that file only.
 """
 import errno
 import itertools
@@ -34,15 +36,20 @@ def record(line):
         log.write(line + "\n")
 
 
+dropped_once = set()
+
+
 class DroppingFile:
-    """Reads half of a file, then fails as a broken disk or peer would.
+    """Reads up to the middle of a file, then fails as a broken disk or peer
+    would.
 
     It has no fileno(), so the server sends it with plain writes (sendfile
     would bypass read())."""
 
     def __init__(self, path):
         self._file = open(path, "rb")
-        self._left = os.path.getsize(path) // 2
+        self._middle = os.path.getsize(path) // 2
+        self._left = self._middle
         self.name = path
 
     @property
@@ -57,7 +64,9 @@ class DroppingFile:
         return data
 
     def seek(self, *args):
-        return self._file.seek(*args)
+        position = self._file.seek(*args)
+        self._left = max(0, self._middle - position)
+        return position
 
     def tell(self):
         return self._file.tell()
@@ -68,8 +77,11 @@ class DroppingFile:
 
 class FaultFS(AbstractedFS):
     def open(self, filename, mode):
-        if "r" in mode and os.path.basename(filename).startswith("Drop"):
-            return DroppingFile(filename)
+        name = os.path.basename(filename)
+        if "r" in mode and name.startswith("Drop"):
+            if not name.startswith("DropOnce") or filename not in dropped_once:
+                dropped_once.add(filename)
+                return DroppingFile(filename)
         return super().open(filename, mode)
 
 

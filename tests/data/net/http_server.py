@@ -18,10 +18,29 @@ number of bytes of the pattern byte(i) = i % 251:
   /fault/status/CODE     status CODE with a short page that names no 404
   /fault/silent          reads the request and never answers
 A file below ROOT whose name starts with "Slow" is sent like /fault/slow.
+
+Files below ROOT are served with ranges: a request with "Range: bytes=N-"
+gets status 206, a Content-Range header and the bytes from N on.
+
+ROOT/.faults, read at every request, makes a bad server of a healthy one
+for the files it names; each line is "NAME KIND [COUNT]": the first COUNT
+requests for a file whose name is NAME (every request without COUNT) are
+answered with the file's own bytes spoiled in the way KIND says:
+  short     no Content-Length, the first half of the body, then close
+  long      Content-Length half the size, the whole body, then close
+  html      status 200 with an HTML page (a proxy's login page, say)
+  flip      the whole body with its middle byte inverted
+  reset     Content-Length, the body up to its middle, then a reset (RST)
+  stall     Content-Length, the body up to its middle, then silence (30 s)
+  norange   no fault: Range is ignored, the whole file comes with 200
+The middle is a position in the file: an answer for a range that starts
+after it is not spoiled by reset and stall.
 """
 import http.server
 import itertools
 import os
+import socket
+import struct
 import sys
 import threading
 import time
@@ -29,6 +48,38 @@ import time
 ROOT, LOG = sys.argv[1], sys.argv[2]
 log_lock = threading.Lock()
 connections = itertools.count(1)
+fault_lock = threading.Lock()
+fault_counts = {}  # (NAME, KIND) -> requests answered with that fault so far
+fault_rules = [""]  # the text the counts belong to
+
+
+def faults_for(name):
+    """The kinds that apply to this request for `name` (and counts it).
+    Writing other rules starts the counts anew."""
+    try:
+        with open(os.path.join(ROOT, ".faults"), encoding="utf-8") as rules:
+            text = rules.read()
+    except OSError:
+        text = ""
+    lines = [line.split() for line in text.splitlines()]
+    kinds = set()
+    with fault_lock:
+        if text != fault_rules[0]:
+            fault_rules[0] = text
+            fault_counts.clear()
+        for fields in lines:
+            if len(fields) < 2 or fields[0] != name:
+                continue
+            kind = fields[1]
+            if kind == "norange":
+                kinds.add(kind)
+                continue
+            key = (name, kind)
+            if len(fields) >= 3 and fault_counts.get(key, 0) >= int(fields[2]):
+                continue
+            fault_counts[key] = fault_counts.get(key, 0) + 1
+            kinds.add(kind)
+    return kinds
 
 
 def pattern(size):
@@ -58,8 +109,66 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.record()
         if self.path.startswith("/fault/"):
             self.fault(self.path[len("/fault/"):].split("/"))
+            return
+        path = self.translate_path(self.path)
+        name = os.path.basename(path)
+        kinds = faults_for(name) if os.path.isfile(path) and not name.startswith("Slow") else set()
+        if kinds or (os.path.isfile(path) and self.requested_start() is not None):
+            with open(path, "rb") as f:
+                self.serve(f.read(), kinds)
         else:
             super().do_GET()
+
+    def requested_start(self):
+        """N of "Range: bytes=N-", or None."""
+        value = self.headers.get("Range", "")
+        if value.startswith("bytes=") and value.endswith("-") and value[6:-1].isdigit():
+            return int(value[6:-1])
+        return None
+
+    def serve(self, data, kinds):
+        size = len(data)
+        middle = size // 2
+        if "html" in kinds:
+            page = b"<html><head><title>Sign in</title></head><body>Please sign in to use this network.</body></html>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(page)))
+            self.end_headers()
+            self.wfile.write(page)
+            return
+        if "flip" in kinds and size:
+            data = data[:middle] + bytes([data[middle] ^ 0xFF]) + data[middle + 1:]
+        if "short" in kinds:
+            self.body(200, data, length=False)
+            self.wfile.write(data[:middle])
+            return
+        if "long" in kinds:
+            self.body(200, data, length=str(middle))
+            self.wfile.write(data)
+            return
+        start = None if "norange" in kinds else self.requested_start()
+        if start is not None and start < size:
+            self.send_response(206)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Range", f"bytes {start}-{size - 1}/{size}")
+            self.send_header("Content-Length", str(size - start))
+            self.end_headers()
+        else:
+            start = 0
+            self.body(200, data)
+        cut = "reset" in kinds or "stall" in kinds
+        if not cut or start >= middle:
+            self.wfile.write(data[start:])
+            return
+        self.wfile.write(data[start:middle])
+        self.wfile.flush()
+        if "stall" in kinds:
+            time.sleep(30)
+        else:
+            # A reset instead of an orderly close: linger on, with no time.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.close_connection = True
 
     def copyfile(self, source, outputfile):
         if os.path.basename(self.path).startswith("Slow"):
