@@ -122,7 +122,7 @@ void Snapshot(const RegNode& node, std::string& out) {
   AppendRecord(out, {JournalRecord::Op::CreateKey, node.modified, node.Path(), {}, {}});
   for (const auto& [fold, v] : node.values)
     AppendRecord(out, {JournalRecord::Op::SetValue, node.modified, node.Path(), v.name, v.value});
-  for (const auto& sub : node.subkeys) Snapshot(*sub, out);
+  for (const auto& [fold, sub] : node.subkeys) Snapshot(*sub, out);
 }
 
 std::string ParentKey(const std::string& path) {
