@@ -1,7 +1,7 @@
 // Windows paths from outside (scripts, registry values, batch files): any
 // bytes either fail to parse or give a full path that parses to itself,
 // whose host path stays below its drive's root; short names of any set of
-// names are valid 8.3 names and distinct.
+// names are valid 8.3 names that follow from each name alone.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
