@@ -1,6 +1,7 @@
 #include "registry/routines_Registry.h"
 
 #include "platform/win/machine.h"
+#include "platform/win/registry_view.h"
 #include "registry/cmp_TWnmrRegistry.h"
 #include "support/routines_API.h"
 
@@ -26,14 +27,14 @@ std::string_view StorePathOf(const std::string& key) {
 
 bool WriteValue(TRootKeys root, const std::string& key, const std::string& name, const platform::RegValue& value) {
   try {
-    return platform::CurrentRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value);
+    return platform::ProgramRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value);
   } catch (const std::exception&) {
     return false;
   }
 }
 
 std::optional<platform::RegValue> ReadValue(TRootKeys root, const std::string& key, const std::string& name) {
-  return platform::CurrentRegistry().QueryValue(StoreRootOf(root), StorePathOf(key), name);
+  return platform::ProgramRegistry().QueryValue(StoreRootOf(root), StorePathOf(key), name);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void WriteRegistryStrings(TRootKeys root, const std::string& key,
   for (const auto& [name, value] : values) converted.emplace_back(name, platform::RegValue::String(value));
   bool written = false;
   try {
-    written = platform::CurrentRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted);
+    written = platform::ProgramRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted);
   } catch (const std::exception&) {
   }
   if (!written)
