@@ -25,6 +25,12 @@
 //   earlier version of this system says win64 but has no 32-bit side (no
 //   syswow64, no Wow6432Node): it keeps being used with one view, as it was
 //   made, and so does a 32-bit prefix ("#arch=win32").
+// - The machine's own settings (the Windows version, the environment, the
+//   shell's folders) are read by this layer from the keys as stored, as the
+//   system itself reads them: they do not depend on the program's view, and
+//   a prefix made by a Wine without its 32-bit half has them only there.
+//   The program files folders are the program's own: each view has its
+//   ProgramFilesDir (Machine::RegisteredProgramFolder).
 // - File system: a 32-bit program's C:\windows\system32 is
 //   C:\windows\syswow64, and C:\windows\sysnative is the real system32, as
 //   in Wine (whose Windows directory is always C:\windows). Paths that leave
