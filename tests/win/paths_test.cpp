@@ -399,6 +399,8 @@ TEST(NameRulesTest, ShortNamesAreWinesHashes) {
       {"Ünïcode file.txt", "_N_C~MPW.TXT"},
       {"straße.doc", "STRA~2WO.DOC"},
       {"日本語.txt", "___~~ALB.TXT"},
+      {"😀x.txt", "__X~~YWV.TXT"},  // beyond the 16-bit range: two code units
+      {"\xff\xfe" "ab", "__AB~K52"},     // not UTF-8: each byte a character of its own
   };
   std::vector<std::string> names;
   for (const auto& e : expected) {

@@ -25,8 +25,11 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
   } else if ((b0 & 0xF0) == 0xE0) {
     cp = b0 & 0x0F;
     len = 3;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    cp = b0 & 0x07;
+    len = 4;
   } else {
-    return false;  // four-byte sequences hold no letters we fold
+    return false;
   }
   if (i + static_cast<size_t>(len) > s.size()) return false;
   for (int k = 1; k < len; ++k) {
@@ -34,7 +37,8 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
     if ((b & 0xC0) != 0x80) return false;
     cp = cp << 6 | (b & 0x3F);
   }
-  if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800)) return false;  // overlong
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;  // overlong, or no character
   i += static_cast<size_t>(len);
   return true;
 }
@@ -45,8 +49,13 @@ void EncodeUtf8(char32_t cp, std::string& out) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
@@ -80,31 +89,16 @@ std::u16string Utf16Units(std::string_view name) {
   out.reserve(name.size());
   size_t i = 0;
   while (i < name.size()) {
-    const auto b0 = static_cast<unsigned char>(name[i]);
-    int len = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    bool valid = len > 0 && i + static_cast<size_t>(len) <= name.size();
-    for (int k = 1; valid && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
-      valid = (b & 0xC0) == 0x80;
-      cp = cp << 6 | (b & 0x3F);
-    }
-    if (valid) {
-      static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-      valid = cp >= kLeast[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    }
-    if (!valid) {
+    char32_t cp = 0;
+    if (!DecodeUtf8(name, i, cp)) {
       out += u'\uFFFD';
       ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
+    } else if (cp >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
       out += static_cast<char16_t>(cp);
     }
-    i += static_cast<size_t>(len);
   }
   return out;
 }
