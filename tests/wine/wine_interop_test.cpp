@@ -38,6 +38,16 @@ class WineInteropTest : public WineTest {
     ASSERT_EQ(ide.status, 0) << ide.output;
     RunSetup(expected_status);
   }
+  // Installs again while another program holds `file` open: the
+  // installation must leave it for the restart (exit status 3).
+  void InstallAgainWhileHeld(const fs::path& file) const {
+    const std::string holder = "sleep 600 3<'" + file.string() + "' &";
+    ASSERT_EQ(InPrefix(holder + " echo $! > holder.pid").status, 0);
+    const std::string holder_pid = ReadHostFile(dir_ / "holder.pid");
+    const auto again = InPrefix("'" + (Out() / "setup.exe").string() + "'");
+    InPrefix("kill " + holder_pid);
+    ASSERT_EQ(again.status, 3) << again.output;
+  }
   void RunSetup(int expected_status = 0) const {
     const auto installed = InPrefix("'" + (Out() / "setup.exe").string() + "'");
     ASSERT_EQ(installed.status, expected_status) << installed.output;
@@ -175,14 +185,7 @@ TEST_F(WineInteropTest, WinesRestartReplacesTheFileInUseAndTheInstallationFinish
   // The system directory of a 32-bit program is syswow64.
   const fs::path dll = DriveC() / "windows" / "syswow64" / "qrydb14.dll";
   ASSERT_TRUE(fs::exists(dll));
-  // Another program holds the library open: the second installation must
-  // leave it for the restart.
-  const std::string holder = "sleep 600 3<'" + dll.string() + "' &";
-  ASSERT_EQ(InPrefix(holder + " echo $! > holder.pid").status, 0);
-  const std::string holder_pid = ReadHostFile(dir_ / "holder.pid");
-  const auto again = InPrefix("'" + (Out() / "setup.exe").string() + "'");
-  InPrefix("kill " + holder_pid);
-  ASSERT_EQ(again.status, 3) << again.output;
+  InstallAgainWhileHeld(dll);
   // Asked through our tool: any start of Wine is a start of the machine
   // for Wine, and would run the resumption already.
   const auto queued =
@@ -275,12 +278,7 @@ TEST_F(WineInteropTest, WinesRestartCarriesOutOurWininitRenameOnANineXMachine) {
   InstallQuarry();
   const fs::path bpl = Product() / "Delphi4" / "dclqry14d4.bpl";
   ASSERT_TRUE(fs::exists(bpl));
-  const std::string holder = "sleep 600 3<'" + bpl.string() + "' &";
-  ASSERT_EQ(InPrefix(holder + " echo $! > holder.pid").status, 0);
-  const std::string holder_pid = ReadHostFile(dir_ / "holder.pid");
-  const auto again = InPrefix("'" + (Out() / "setup.exe").string() + "'");
-  InPrefix("kill " + holder_pid);
-  ASSERT_EQ(again.status, 3) << again.output;
+  InstallAgainWhileHeld(bpl);
   // The file the restart is to replace, as the machine had it: older.
   WriteHostFile(bpl, "the package in use");
   const std::string wininit = ReadHostFile(DriveC() / "windows" / "WININIT.INI");
