@@ -185,7 +185,7 @@ TEST_F(WineInteropTest, WinesRestartReplacesTheFileInUseAndTheInstallationFinish
   // The system directory of a 32-bit program is syswow64.
   const fs::path dll = DriveC() / "windows" / "syswow64" / "qrydb14.dll";
   ASSERT_TRUE(fs::exists(dll));
-  InstallAgainWhileHeld(dll);
+  ASSERT_NO_FATAL_FAILURE(InstallAgainWhileHeld(dll));
   // Asked through our tool: any start of Wine is a start of the machine
   // for Wine, and would run the resumption already.
   const auto queued =
@@ -278,7 +278,7 @@ TEST_F(WineInteropTest, WinesRestartCarriesOutOurWininitRenameOnANineXMachine) {
   InstallQuarry();
   const fs::path bpl = Product() / "Delphi4" / "dclqry14d4.bpl";
   ASSERT_TRUE(fs::exists(bpl));
-  InstallAgainWhileHeld(bpl);
+  ASSERT_NO_FATAL_FAILURE(InstallAgainWhileHeld(bpl));
   // The file the restart is to replace, as the machine had it: older.
   WriteHostFile(bpl, "the package in use");
   const std::string wininit = ReadHostFile(DriveC() / "windows" / "WININIT.INI");
