@@ -156,21 +156,21 @@ TEST_F(CmdRegTest, RegThirtyTwoAndSixtyFourChooseTheView) {
     fs::remove_all(dir_ / "prefix");
     arch_ = arch;
     const bool two_views = arch_ == "win64";
-    const std::string key = "HKLM\Software\Fennick Software\Quarry";
+    const std::string key = "HKLM\\Software\\Fennick Software\\Quarry";
     ASSERT_EQ(Reg({"add", key, "/v", "InstallPath", "/d", "C:\\Program Files (x86)\\Quarry", "/reg:32", "/f"}).status, 0);
     EXPECT_EQ(Reg({"query", key, "/v", "InstallPath", "/reg:32"}).status, 0);
     EXPECT_EQ(Reg({"query", key, "/v", "InstallPath", "/reg:64"}).status, two_views ? 1 : 0);
     EXPECT_EQ(Reg({"query", key, "/v", "InstallPath"}).status, two_views ? 1 : 0);
-    EXPECT_EQ(Reg({"query", "HKLM\Software\Wow6432Node\Fennick Software\Quarry"}).status, two_views ? 0 : 1);
+    EXPECT_EQ(Reg({"query", "HKLM\\Software\\Wow6432Node\\Fennick Software\\Quarry"}).status, two_views ? 0 : 1);
     // A subtree is listed under the name it was asked for.
-    EXPECT_EQ(Reg({"query", "HKLM\Software\Fennick Software", "/s", "/reg:32"}).out,
+    EXPECT_EQ(Reg({"query", "HKLM\\Software\\Fennick Software", "/s", "/reg:32"}).out,
               "\nHKEY_LOCAL_MACHINE\\Software\\Fennick Software\n\n"
               "HKEY_LOCAL_MACHINE\\Software\\Fennick Software\\Quarry\n"
               "    InstallPath    REG_SZ    C:\\Program Files (x86)\\Quarry\n\n");
     EXPECT_EQ(Reg({"query", key, "/reg:32", "/reg:64"}).status, 1);
-    EXPECT_EQ(Reg({"delete", "HKLM\Software\Fennick Software", "/reg:32", "/f"}).status, 0);
+    EXPECT_EQ(Reg({"delete", "HKLM\\Software\\Fennick Software", "/reg:32", "/f"}).status, 0);
     EXPECT_EQ(Reg({"query", key, "/reg:32"}).status, 1);
-    EXPECT_EQ(Reg({"query", "HKLM\Software\Wow6432Node\Fennick Software"}).status, 1);
+    EXPECT_EQ(Reg({"query", "HKLM\\Software\\Wow6432Node\\Fennick Software"}).status, 1);
   }
 }
 

@@ -78,8 +78,9 @@ TEST_F(UninstallTest, RemovesWhatTheInstallationMadeAndSaysSoWhenNothingIsLeft) 
 // and uninstall entry in the 32-bit view (HKLM\Software\Wow6432Node),
 // and the uninstaller finds and removes them there.
 TEST_F(UninstallTest, OnASixtyFourBitMachineTheProductIsAThirtyTwoBitProgramsAndGoesAsOne) {
-  ASSERT_EQ(Build().status, 0);
-  const Outcome installed = Run(build_dir() / "setup.exe", "", "WINEARCH=win64");
+  // The build is the first program on the machine: it makes the prefix.
+  ASSERT_EQ(Run(program(), "-b", "WINEARCH=win64").status, 0);
+  const Outcome installed = Run(build_dir() / "setup.exe", "");
   ASSERT_EQ(installed.status, 0) << installed.output;
   const fs::path product = drive_c() / "Program Files (x86)" / "Smoke";
   EXPECT_TRUE(fs::exists(product / "Data" / "a.txt"));

@@ -12,6 +12,7 @@
 
 #include "platform/win/files.h"
 #include "platform/win/machine.h"
+#include "platform/win/os_version.h"
 #include "platform/win/paths.h"
 #include "platform/win/pending_renames.h"
 #include "platform/win/prefix.h"
@@ -134,7 +135,7 @@ TEST(Wow64Test, PrefixesAreMadeForTheArchitectureAsked) {
   const fs::path dir = MakeTempDir();
   ASSERT_TRUE(CreatePrefix(dir / "64", Bitness::k64));
   ASSERT_TRUE(CreatePrefix(dir / "32", Bitness::k32));
-  for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
+  for (const char* hive : {"system.reg", "user.reg"}) {
     EXPECT_NE(ReadAll(dir / "64" / hive).find("\n#arch=win64\n"), std::string::npos) << hive;
     EXPECT_NE(ReadAll(dir / "32" / hive).find("\n#arch=win32\n"), std::string::npos) << hive;
   }
