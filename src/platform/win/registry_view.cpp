@@ -129,11 +129,10 @@ StoredKey RegistryView::ResolveBelow(const StoredKey& base, std::string_view sub
     for (std::string_view name : Names(base.path)) direct = Join(direct, name);
     StoredKey machine = Walk(StoredKey{RootKey::LocalMachine, direct}, sub);
     for (std::string_view name : Names(sub)) direct = Join(direct, name);
-    if (SameText(machine.path, direct)) {
-      std::string path = base.path;
-      for (std::string_view name : Names(sub)) path = Join(path, name);
-      return StoredKey{RootKey::ClassesRoot, path};
-    }
+    const StoredKey classes{RootKey::ClassesRoot, JoinAll(base.path, Names(sub), 0)};
+    if (SameText(machine.path, direct)) return classes;
+    // A class of the user's own, which the machine's classes lack.
+    if (!store_->KeyExists(machine.root, machine.path) && store_->KeyExists(classes.root, classes.path)) return classes;
     return machine;
   }
   if (base.root == RootKey::DynData) return StoredKey{base.root, JoinAll(base.path, Names(sub), 0)};

@@ -23,8 +23,8 @@
 //   is looked up in HKLM\Software\Classes: classes are shared unless the
 //   32-bit side has its own (CLSID, Interface, TypeLib, ...).
 // - HKEY_CLASSES_ROOT is the view of HKLM\Software\Classes; a key that is
-//   not redirected keeps being read through HKEY_CLASSES_ROOT (where the
-//   user's classes come first).
+//   not redirected, or that only the user's classes have, keeps being read
+//   through HKEY_CLASSES_ROOT (where the user's classes come first).
 // - The first name of a path that does not exist, and everything after it,
 //   is where a new key is created: beside the redirected parent.
 // The 64-bit view, and both views of a machine without two views, are the
