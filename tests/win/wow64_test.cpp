@@ -91,6 +91,10 @@ TEST_F(WineRegistryTest, TheThirtyTwoBitViewIsWines) {
     EXPECT_EQ(v64.Resolve(c.root, c.path), (StoredKey{c.root, c.path})) << c.path;
   }
 
+  // A class only the user has stays one of HKEY_CLASSES_ROOT.
+  ASSERT_TRUE(store.CreateKey(RootKey::CurrentUser, "Software\\Classes\\Quarry.Table"));
+  EXPECT_EQ(v32.Resolve(RootKey::ClassesRoot, "Quarry.Table"), (StoredKey{RootKey::ClassesRoot, "Quarry.Table"}));
+
   // What a 32-bit program writes is where `wine reg /reg:32` looks, and
   // what the 64-bit view holds stays apart.
   ASSERT_TRUE(v32.SetValue(lm, "Software\\Fennick Software\\Quarry", "InstallPath", RegValue::String("x86")));
