@@ -144,55 +144,45 @@ StoredKey RegistryView::Resolve(RootKey root, std::string_view path) const {
 }
 
 bool RegistryView::KeyExists(RootKey root, std::string_view path) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->KeyExists(k.root, k.path);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->KeyExists(r, p); });
 }
 
 bool RegistryView::CreateKey(RootKey root, std::string_view path) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->CreateKey(k.root, k.path);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->CreateKey(r, p); });
 }
 
 bool RegistryView::DeleteKey(RootKey root, std::string_view path) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->DeleteKey(k.root, k.path);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->DeleteKey(r, p); });
 }
 
 bool RegistryView::DeleteTree(RootKey root, std::string_view path) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->DeleteTree(k.root, k.path);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->DeleteTree(r, p); });
 }
 
 std::vector<std::string> RegistryView::SubKeyNames(RootKey root, std::string_view path) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->SubKeyNames(k.root, k.path);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->SubKeyNames(r, p); });
 }
 
 std::vector<std::string> RegistryView::ValueNames(RootKey root, std::string_view path) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->ValueNames(k.root, k.path);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->ValueNames(r, p); });
 }
 
 std::optional<RegValue> RegistryView::QueryValue(RootKey root, std::string_view path, std::string_view name) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->QueryValue(k.root, k.path, name);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->QueryValue(r, p, name); });
 }
 
 bool RegistryView::SetValue(RootKey root, std::string_view path, std::string_view name, const RegValue& value,
                             RegistryStore::MissingKey missing) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->SetValue(k.root, k.path, name, value, missing);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->SetValue(r, p, name, value, missing); });
 }
 
 bool RegistryView::SetValues(RootKey root, std::string_view path,
                              const std::vector<std::pair<std::string, RegValue>>& values) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->SetValues(k.root, k.path, values);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->SetValues(r, p, values); });
 }
 
 bool RegistryView::DeleteValue(RootKey root, std::string_view path, std::string_view name) const {
-  const StoredKey k = Resolve(root, path);
-  return store_->DeleteValue(k.root, k.path, name);
+  return On(root, path, [&](RootKey r, std::string_view p) { return store_->DeleteValue(r, p, name); });
 }
 
 RegistryView ProgramRegistry() { return RegistryView(CurrentRegistry(), ProgramBitness()); }

@@ -91,6 +91,15 @@ class RegistryView {
   // key itself when it is no link. nullopt for a link that leads nowhere.
   std::optional<StoredKey> FollowLinks(StoredKey key) const;
   StoredKey Walk(StoredKey key, std::string_view sub) const;
+  // `op` on the stored key that `path` names. A view that redirects
+  // nothing hands the path on as it is: the store reads it the same way,
+  // and the registry routines of every program go this way.
+  template <class Op>
+  auto On(RootKey root, std::string_view path, Op&& op) const {
+    if (!redirected_) return op(root, path);
+    const StoredKey key = Resolve(root, path);
+    return op(key.root, std::string_view(key.path));
+  }
 
   RegistryStore* store_;
   bool redirected_;

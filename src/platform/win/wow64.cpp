@@ -23,6 +23,7 @@ std::atomic<Bitness>& BitnessSlot() {
 struct ViewsCache {
   std::mutex mutex;
   std::map<std::string, bool, std::less<>> two_views;  // by prefix path
+  std::atomic<uint64_t> forgotten{0};                  // how many times an entry was dropped
 };
 
 ViewsCache& Cache() {
@@ -55,16 +56,30 @@ std::optional<Bitness> PrefixArch(const fs::path& prefix) {
 
 bool HasTwoViews(const fs::path& prefix) {
   ViewsCache& cache = Cache();
+  // Asked for every registry operation of a program: the last answer of
+  // this thread is kept, good until an entry is dropped.
+  struct Last {
+    std::string prefix;
+    uint64_t forgotten = 0;
+    bool two = false;
+  };
+  thread_local std::optional<Last> last;
+  const uint64_t forgotten = cache.forgotten.load(std::memory_order_acquire);
+  if (last && last->forgotten == forgotten && last->prefix == prefix.native()) return last->two;
   const std::string key = prefix.lexically_normal().string();
   {
     std::lock_guard lock(cache.mutex);
-    if (auto it = cache.two_views.find(key); it != cache.two_views.end()) return it->second;
+    if (auto it = cache.two_views.find(key); it != cache.two_views.end()) {
+      last = Last{prefix.native(), forgotten, it->second};
+      return it->second;
+    }
   }
   std::error_code ec;
   const bool two = PrefixArch(prefix) == Bitness::k64 &&
                    fs::is_directory(prefix / "drive_c" / "windows" / "syswow64", ec);
   std::lock_guard lock(cache.mutex);
   cache.two_views[key] = two;
+  last = Last{prefix.native(), forgotten, two};
   return two;
 }
 
@@ -72,6 +87,7 @@ void ForgetMachineViews(const fs::path& prefix) {
   ViewsCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
   cache.two_views.erase(prefix.lexically_normal().string());
+  cache.forgotten.fetch_add(1, std::memory_order_release);
 }
 
 bool SeesWow64View(const fs::path& prefix) { return ProgramBitness() == Bitness::k32 && HasTwoViews(prefix); }
