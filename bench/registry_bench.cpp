@@ -27,6 +27,11 @@
 // BM_WriteRegistryStringOnce on the fixture with the 32-bit side Wine gives
 // it (syswow64): the setup programs' 32-bit view, whose key is walked
 // through Wow6432Node on every call.
+//
+// BM_ImportSiblingKeys/N: `reg import` of a file of N sibling keys in no
+// order, each with one value, into a fresh prefix (parsing and applying,
+// the closing fold included), then loading the hive it made (load_ms). The
+// ratio of 400,000 keys to 40,000 is printed at the end: linear is 10.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +45,7 @@
 
 #include "platform/win/machine.h"
 #include "platform/win/reg_journal.h"
+#include "platform/win/regedit_file.h"
 #include "platform/win/registry_store.h"
 #include "registry/routines_Registry.h"
 #include "script/uninstall_file_records.h"
@@ -257,10 +263,50 @@ BENCHMARK(BM_WriteRegistryStringOnce)->Iterations(10000);
 void BM_WriteRegistryStringOnce32(benchmark::State& state) { WriteRegistryStringOnce(state, true); }
 BENCHMARK(BM_WriteRegistryStringOnce32)->Iterations(10000);
 
+void BM_ImportSiblingKeys(benchmark::State& state) {
+  const auto n = static_cast<uint32_t>(state.range(0));
+  std::string text = "REGEDIT4\n";
+  uint32_t x = 2463534242u;
+  for (uint32_t i = 0; i < n; ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    text += "\n[HKEY_LOCAL_MACHINE\\Software\\Imp\\K" + std::to_string(x) + "-" + std::to_string(i) +
+            "]\n\"Path\"=\"C:\\\\Imp\"\n";
+  }
+  double load_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path prefix = fs::temp_directory_path() / ("wenmoor-bench-import-" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    fs::create_directories(prefix / "drive_c");
+    state.ResumeTiming();
+    {
+      wenmoor::platform::RegistryStore store(prefix);
+      wenmoor::platform::ApplyRegeditEntries(store, wenmoor::platform::ParseRegeditFile(text, "keys.reg"));
+      store.Sync();
+    }
+    state.PauseTiming();
+    const auto load_start = std::chrono::steady_clock::now();
+    {
+      wenmoor::platform::RegistryStore store(prefix);
+      benchmark::DoNotOptimize(store.KeyExists(wenmoor::platform::RootKey::LocalMachine, "Software\\Imp"));
+    }
+    load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - load_start).count();
+    fs::remove_all(prefix);
+    state.ResumeTiming();
+  }
+  state.counters["load_ms"] = load_ms;
+}
+BENCHMARK(BM_ImportSiblingKeys)->Arg(40000)->Arg(400000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public wenmoor::bench::TimesReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
+    const Times* few = Find("BM_ImportSiblingKeys/40000/");
+    const Times* many = Find("BM_ImportSiblingKeys/400000/");
+    if (few && many) {
+      std::printf("BM_ImportSiblingKeys 400,000 / 40,000 keys: %.2f by wall time (linear: 10)\n", many->real / few->real);
+    }
     const Times* raw = Find("BM_RawWrite/");
     if (!raw) return;
     for (const char* name : {"BM_SetValue/", "BM_WriteRegistryStringOnce/", "BM_WriteRegistryStringOnce32/"}) {

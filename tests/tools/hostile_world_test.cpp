@@ -3,11 +3,15 @@
 // half-way, Ctrl-C and kill in the middle of an installation.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -37,6 +41,8 @@ std::string DeepPath(size_t depth) {
 class Background {
  public:
   Background(const fs::path& dir, const std::string& command) : dir_(dir) {
+    // Those of a program started before would be read as this one's.
+    for (const char* name : {"bg.out", "bg.pid", "bg.status"}) fs::remove(dir / name);
     const std::string script = "cd '" + dir.string() + "' && (setsid " + command + " >'" + (dir / "bg.out").string() +
                                "' 2>&1 & echo $! >'" + (dir / "bg.pid").string() + "'; wait $!; echo $? >'" +
                                (dir / "bg.status").string() + "') &";
@@ -62,6 +68,28 @@ class Background {
   fs::path dir_;
   pid_t pid_ = 0;
 };
+
+// A process of the process group `group` other than its leader (the
+// install program that the loading program started); 0 when there is none.
+pid_t OtherMemberOfGroup(pid_t group) {
+  for (int tries = 0; tries < 3000; ++tries) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const pid_t pid = std::atoi(e.path().filename().c_str());
+      if (pid <= 0 || pid == group) continue;
+      // /proc/PID/stat: pid (comm) state ppid pgrp ...; comm may hold blanks.
+      const std::string stat = ReadHostFile(e.path() / "stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      int parent = 0, pgrp = 0;
+      if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group &&
+          parent == group)
+        return pid;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return 0;
+}
 
 class HostileWorldTest : public DistributionFixture {
  protected:
@@ -163,14 +191,23 @@ TEST_F(HostileWorldTest, SignalsDuringARunTakeTheAbortPath) {
     fs::remove_all(prefix());
     Background run(prog_dir(), Env() + "'" + (build_dir() / "setup.exe").string() + "'");
     ASSERT_GT(run.Pid(), 0);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(product_dir() / "Data" / "b.bin"); })) << run.Output();
+    const fs::path target = product_dir() / "Data" / "b.bin";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(target); })) << run.Output();
+    // The install program is held while the request arrives, so that it is
+    // sure to come in the middle of the copy, however busy the machine.
+    const pid_t installer = OtherMemberOfGroup(run.Pid());
+    ASSERT_GT(installer, 0);
+    ::kill(installer, SIGSTOP);
+    ASSERT_LT(fs::file_size(target), big.size()) << "the copy was not under way any more";
     if (c.whole_group) {
       ::kill(-run.Pid(), c.signal);
       std::this_thread::sleep_for(5ms);
       ::kill(-run.Pid(), c.signal);
     } else {
-      ::kill(run.Pid(), c.signal);
+      ::kill(run.Pid(), c.signal);  // the loading program passes it on
     }
+    std::this_thread::sleep_for(100ms);
+    ::kill(installer, SIGCONT);
     EXPECT_EQ(run.Wait(), 2) << run.Output();
     EXPECT_TRUE(WaitFor([&] { return TemporaryLeftovers().empty(); }))
         << ::testing::PrintToString(TemporaryLeftovers());
@@ -255,6 +292,88 @@ TEST_F(HostileWorldTest, StartUpFailuresNameTheirRealCause) {
   EXPECT_NE(damaged.output.find(where + ": invalid dword value"), std::string::npos) << where << "\n" << damaged.output;
   EXPECT_EQ(damaged.output.find("unfinished business"), std::string::npos) << damaged.output;
   EXPECT_EQ(ReadHostFile(prefix() / "system.reg"), hive);
+}
+
+// The exit status and peak resident memory (MiB) of `tool` run with `args`
+// on the prefix, silently.
+std::pair<int, double> PeakOf(const fs::path& prefix, const std::string& tool, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    ::setenv("WENMOOR_UI", "headless", 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execv(tool.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+// One huge value took a dozen times its size (a 100 MB value 1.3 GB): the
+// file was copied twice before parsing, the hive was built as one string
+// (a binary value three times over, as hex) next to the journal's copy.
+// Now a value costs its file's text and at most four times its size in the
+// registry.
+TEST_F(HostileWorldTest, AHugeValueCostsAFewTimesItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+  constexpr size_t kSize = 32u << 20;
+  std::string hex;
+  hex.reserve(3 * kSize + kSize / 8);
+  for (size_t i = 0; i < kSize; ++i) {
+    hex += "5a";
+    hex += (i + 1 == kSize) ? "\n" : (i % 24 == 23 ? ",\\\n  " : ",");
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    double value_mib;  // the value's size in the registry
+  } cases[] = {
+      {"binary", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Big]\n\"v\"=hex:" + hex, kSize / 1048576.0},
+      {"string", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Big]\n\"v\"=\"" + std::string(kSize, 'x') + "\"\n",
+       2 * kSize / 1048576.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefix());
+    ASSERT_EQ(Wenmoor("prefix create '" + prefix().string() + "'").status, 0);
+    const fs::path file = prog_dir() / "big.reg";
+    WriteHostFile(file, c.text);
+    const auto [status, peak_mib] =
+        PeakOf(prefix(), (fs::path(WENMOOR_BIN_DIR) / "wenmoor").string(), {"reg", "import", file.string()});
+    EXPECT_EQ(status, 0);
+    // While it is parsed, the file's text is there too (a binary value's
+    // hex is more than three times the value); 40 MiB is the program itself.
+    const double file_mib = static_cast<double>(c.text.size()) / 1048576;
+    EXPECT_LT(peak_mib, file_mib + 4 * c.value_mib + 40)
+        << "peak " << peak_mib << " MiB for a value of " << c.value_mib << " MiB from " << file_mib << " MiB of text";
+    EXPECT_GT(fs::file_size(prefix() / "system.reg"), kSize) << "the value is in the hive";
+    fs::remove(file);
+  }
+}
+
+// A string of a script that long took five times its size, most of it to
+// show the form's caption in the transcript; now the text, and three times
+// the string besides.
+TEST_F(HostileWorldTest, AHugeStringInAScriptCostsAFewTimesItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+  constexpr size_t kSize = 32u << 20;
+  WriteHostFile(prog_dir() / "wenmoor-setup.dfm", "object MainForm: TForm\n  Caption = '" + std::string(kSize, 'x') +
+              "'\n  object Install1: TInstall\n  end\nend\n");
+  const auto [status, peak_mib] = PeakOf(prefix(), program().string(), {});
+  EXPECT_EQ(status, 1) << "no loading program passed";
+  const double mib = kSize / 1048576.0;
+  EXPECT_LT(peak_mib, 4 * mib + 40) << "peak " << peak_mib << " MiB for a string of " << mib << " MiB";
 }
 
 }  // namespace

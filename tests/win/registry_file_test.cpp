@@ -2,7 +2,12 @@
 // written by Wine 8.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "platform/win/reg_file_reader.h"
@@ -259,7 +264,7 @@ TEST(RegFileTest, CaseInsensitiveOrderIsWines) {
   RegHive hive;
   for (const char* name : {"b", "_x", "A", "ab", "a b"}) hive.Create(name, 116444736000000000ULL);
   std::vector<std::string> names;
-  for (const auto& sub : hive.Root().subkeys) names.push_back(sub->name);
+  for (const auto& [fold, sub] : hive.Root().subkeys) names.push_back(sub->name);
   EXPECT_EQ(names, (std::vector<std::string>{"_x", "A", "a b", "ab", "b"}));
   EXPECT_EQ(hive.Find("AB"), hive.Find("ab"));
 }
@@ -287,6 +292,48 @@ TEST(RegFileTest, ValuesKeepWinesOrderHoweverTheyAreAdded) {
     ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << text;
     at = found + 1;
   }
+}
+
+TEST(RegFileTest, SiblingKeysInAnyOrderCostTheSamePerKey) {
+  // Keys arriving in no order (an import, a script) must not make each new
+  // sibling move the others. The hive's time per key is taken relative to
+  // a plain ordered map of the same names built beside it (same cache
+  // misses, same busy machine), at 10,000 and at 100,000 keys: for a tree
+  // that moves siblings that relative cost grows about tenfold from one to
+  // the other, for one that does not it stays. The best of five runs.
+  const auto relative_cost = [](int n) {
+    std::vector<std::string> names;
+    uint32_t x = 2463534242u;
+    for (int i = 0; i < n; ++i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      names.push_back("K" + std::to_string(x));
+    }
+    // The thread's processor time: other programs running meanwhile do not count.
+    const auto seconds = [](auto&& work) {
+      const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+      };
+      const double start = now();
+      work();
+      return now() - start;
+    };
+    double hive_best = 1e9, map_best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      RegHive hive;
+      hive_best = std::min(hive_best, seconds([&] {
+        for (const std::string& name : names) hive.Create("Software\\Imp\\" + name, 116444736000000000ULL);
+      }));
+      std::map<std::string, std::unique_ptr<std::string>, std::less<>> plain;
+      map_best = std::min(map_best, seconds([&] {
+        for (const std::string& name : names) plain.emplace(FoldName(name), std::make_unique<std::string>(name));
+      }));
+    }
+    return hive_best / map_best;
+  };
+  const double few = relative_cost(10000), many = relative_cost(100000);
+  EXPECT_LT(many / few, 4) << "relative to a map: " << few << " at 10,000 keys, " << many << " at 100,000";
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(RegistryStoreTest, RewriteKeepsUntouchedContentOfAWinePrefix) {
       EXPECT_EQ(m->link, n.link) << path;
       ++compared;
     }
-    for (const auto& sub : n.subkeys) walk(*sub);
+    for (const auto& [fold, sub] : n.subkeys) walk(*sub);
   };
   walk(old_hive->Root());
   EXPECT_GT(compared, 8000u) << "keys written by Wine";

@@ -1,5 +1,6 @@
 #include "platform/win/reg_file_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -13,18 +14,45 @@ constexpr uint64_t kTicks1601To1970 = 116444736000000000ULL;
 constexpr uint64_t kTicksPerSecond = 10000000ULL;
 constexpr char kHex[] = "0123456789abcdef";
 
-// The string of a string-kind value when Wine writes it as text: a whole
+// The text goes out in pieces of about this size when the caller takes it
+// piece by piece: a hive with one huge value then needs no second copy of
+// it (three, as hex) in memory.
+constexpr size_t kPiece = 1u << 20;
+
+// The text being written, handed to `write` whenever a piece is full (or
+// kept whole when there is no `write`).
+struct Out {
+  std::string text;
+  const std::function<void(std::string_view)>* write = nullptr;
+
+  void Room() {
+    if (write && text.size() >= kPiece) {
+      (*write)(text);
+      text.clear();
+    }
+  }
+};
+
+// Whether a string-kind value is written as text, as Wine does: a whole
 // number of UTF-16 units ending in a NUL (which is not written).
-bool AsWritableString(const RegValue& v, std::u16string& text) {
+bool IsWritableString(const RegValue& v) {
   if (v.type != REG_SZ && v.type != REG_EXPAND_SZ && v.type != REG_MULTI_SZ) return false;
   if (v.data.size() < 2 || v.data.size() % 2) return false;
-  const size_t units = v.data.size() / 2;
-  if (v.data[v.data.size() - 1] != 0 || v.data[v.data.size() - 2] != 0) return false;
-  text.resize(units - 1);
-  for (size_t i = 0; i + 1 < units; ++i) {
-    text[i] = static_cast<char16_t>(v.data[2 * i] | (v.data[2 * i + 1] << 8));
+  return v.data[v.data.size() - 1] == 0 && v.data[v.data.size() - 2] == 0;
+}
+
+// The string of such a value, escaped a piece at a time.
+void AppendStringData(Out& out, const std::vector<uint8_t>& data) {
+  const size_t units = data.size() / 2 - 1;
+  const auto unit = [&](size_t i) { return static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)); };
+  std::u16string piece;
+  for (size_t start = 0; start < units; start += kPiece / 2) {
+    const size_t end = std::min(units, start + kPiece / 2);
+    piece.resize(end - start);
+    for (size_t i = start; i < end; ++i) piece[i - start] = unit(i);
+    AppendEscaped(out.text, piece, "\"", end < units ? unit(end) : 0);
+    out.Room();
   }
-  return true;
 }
 
 // The key's path as Wine writes it: names escaped, joined by "\\\\".
@@ -37,7 +65,8 @@ void AppendPath(std::string& out, const RegNode& node) {
   }
 }
 
-void AppendValue(std::string& out, const RegNamedValue& v) {
+void AppendValue(Out& o, const RegNamedValue& v) {
+  std::string& out = o.text;
   const size_t line_start = out.size();
   if (v.name.empty()) {
     out += "@=";
@@ -47,15 +76,14 @@ void AppendValue(std::string& out, const RegNamedValue& v) {
     out += "\"=";
   }
   char buf[32];
-  std::u16string text;
-  if (AsWritableString(v.value, text)) {
+  if (IsWritableString(v.value)) {
     if (v.value.type != REG_SZ) {
       snprintf(buf, sizeof buf, "str(%x):", v.value.type);
       out += buf;
     }
     out += '"';
-    AppendEscaped(out, text, "\"");
-    out += "\"\n";
+    AppendStringData(o, v.value.data);
+    o.text += "\"\n";
     return;
   }
   if (v.value.type == REG_DWORD && v.value.data.size() == 4) {
@@ -83,6 +111,7 @@ void AppendValue(std::string& out, const RegNamedValue& v) {
       if (++count > 76) {
         out += "\\\n  ";
         count = 2;
+        o.Room();
       }
     }
   }
@@ -91,7 +120,8 @@ void AppendValue(std::string& out, const RegNamedValue& v) {
 
 // One key's lines; keys without values, class or link that have subkeys
 // are left out, as Wine leaves them out.
-void AppendKeyLines(std::string& out, const RegNode& node) {
+void AppendKeyLines(Out& o, const RegNode& node) {
+  std::string& out = o.text;
   if (!node.values.empty() || node.subkeys.empty() || node.klass || node.link) {
     out += "\n[";
     AppendPath(out, node);
@@ -110,27 +140,37 @@ void AppendKeyLines(std::string& out, const RegNode& node) {
       out += line;
       out += '\n';
     }
-    for (const auto& [fold, v] : node.values) AppendValue(out, v);
+    for (const auto& [fold, v] : node.values) {
+      AppendValue(o, v);
+      o.Room();
+    }
   }
 }
 
 // Every key in pre-order (a key, then its subkeys in order), with an
 // explicit stack: the tree's depth is not the stack's business.
-void AppendKeys(std::string& out, const RegNode& root) {
+void AppendKeys(Out& out, const RegNode& root) {
   std::vector<const RegNode*> stack{&root};
   while (!stack.empty()) {
     const RegNode* node = stack.back();
     stack.pop_back();
     AppendKeyLines(out, *node);
-    for (auto it = node->subkeys.rbegin(); it != node->subkeys.rend(); ++it) stack.push_back(it->get());
+    for (auto it = node->subkeys.rbegin(); it != node->subkeys.rend(); ++it) stack.push_back(it->second.get());
   }
 }
 
 }  // namespace
 
 std::string WriteRegFile(const RegHive& hive) {
-  std::string out;
-  out.reserve(1 << 20);
+  std::string text;
+  WriteRegFile(hive, [&](std::string_view piece) { text += piece; });
+  return text;
+}
+
+void WriteRegFile(const RegHive& hive, const std::function<void(std::string_view)>& write) {
+  Out o{.text = {}, .write = &write};
+  o.text.reserve(2 * kPiece);
+  std::string& out = o.text;
   out += "WINE REGISTRY Version 2\n";
   // Comment lines first, then a blank line and the option lines (#arch=...),
   // which is where Wine puts them.
@@ -152,8 +192,8 @@ std::string WriteRegFile(const RegHive& hive) {
       }
     }
   }
-  AppendKeys(out, hive.Root());
-  return out;
+  AppendKeys(o, hive.Root());
+  if (!out.empty()) write(out);
 }
 
 }  // namespace wenmoor::platform

@@ -7,12 +7,17 @@
 // the paths of their subkeys.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/win/reg_hive.h"
 
 namespace wenmoor::platform {
 
 std::string WriteRegFile(const RegHive& hive);
+// The same text handed to `write` in pieces of about a megabyte, so that
+// writing a hive costs little memory beyond the tree, however large its values.
+void WriteRegFile(const RegHive& hive, const std::function<void(std::string_view)>& write);
 
 }  // namespace wenmoor::platform

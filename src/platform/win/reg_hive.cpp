@@ -7,18 +7,6 @@
 
 namespace wenmoor::platform {
 
-namespace {
-
-template <class Vec, class Proj>
-auto LowerBound(Vec& v, std::string_view fold, Proj proj) {
-  return std::lower_bound(v.begin(), v.end(), fold,
-                          [&](const auto& item, std::string_view f) { return proj(item) < f; });
-}
-
-const std::string& NodeFold(const std::unique_ptr<RegNode>& n) { return n->fold; }
-
-}  // namespace
-
 bool NextKeyPart(std::string_view& rest, std::string_view& part) {
   while (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
   if (rest.empty()) return false;
@@ -56,8 +44,8 @@ uint64_t FileTimeNow() {
 }
 
 RegNode* RegNode::FindSubkey(std::string_view name_fold) const {
-  auto it = LowerBound(subkeys, name_fold, NodeFold);
-  return it != subkeys.end() && (*it)->fold == name_fold ? it->get() : nullptr;
+  auto it = subkeys.find(name_fold);
+  return it != subkeys.end() ? it->second.get() : nullptr;
 }
 
 const RegNamedValue* RegNode::FindValue(std::string_view name) const {
@@ -92,17 +80,17 @@ RegNode& RegHive::Create(std::string_view path, uint64_t now, ParentTime parents
   RegNode* node = root_.get();
   for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
     std::string fold = FoldName(part);
-    auto it = LowerBound(node->subkeys, fold, NodeFold);
-    if (it == node->subkeys.end() || (*it)->fold != fold) {
+    auto it = node->subkeys.lower_bound(fold);
+    if (it == node->subkeys.end() || it->first != fold) {
       auto child = std::make_unique<RegNode>();
       child->name = std::string(part);
-      child->fold = std::move(fold);
+      child->fold = fold;
       child->parent = node;
       child->modified = now;
       if (parents == ParentTime::Touch) node->modified = now;
-      it = node->subkeys.insert(it, std::move(child));
+      it = node->subkeys.emplace_hint(it, std::move(fold), std::move(child));
     }
-    node = it->get();
+    node = it->second.get();
   }
   return *node;
 }
@@ -111,8 +99,7 @@ bool RegHive::DeleteTree(std::string_view path, uint64_t now) {
   RegNode* node = Find(path);
   if (!node || !node->parent) return false;
   RegNode* parent = node->parent;
-  auto it = LowerBound(parent->subkeys, node->fold, NodeFold);
-  parent->subkeys.erase(it);
+  parent->subkeys.erase(parent->subkeys.find(node->fold));
   parent->modified = now;
   return true;
 }

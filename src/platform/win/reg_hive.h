@@ -3,9 +3,9 @@
 // (modification times, class names, link flags, lines kept verbatim).
 //
 // Invariants
-// - Subkeys and values of a key are sorted by the fold of their names
-//   (FoldName), without duplicates: lookups are binary searches (or map
-//   lookups), and walking the tree in order gives the order Wine writes.
+// - Subkeys and values of a key are maps by the fold of their names
+//   (FoldName), without duplicates: lookups and insertions are logarithmic
+//   in any order, and walking the tree in order gives the order Wine writes.
 // - Paths are key names separated by backslashes; empty components (a
 //   leading, trailing or doubled backslash) are ignored. The empty path is
 //   the hive's root.
@@ -50,6 +50,13 @@ struct RegNamedValue {
 // cost most of the install's registry time. Iteration runs in fold order.
 using RegValueMap = std::map<std::string, RegNamedValue, std::less<>>;
 
+struct RegNode;
+
+// A key's subkeys by the fold of their names, for the same reason as its
+// values: with a sorted vector each key inserted out of order moved half of
+// its siblings, and importing 400,000 sibling keys in no order took minutes.
+using RegSubkeyMap = std::map<std::string, std::unique_ptr<RegNode>, std::less<>>;
+
 struct RegNode {
   std::string name;  // UTF-8 as stored
   std::string fold;
@@ -59,7 +66,7 @@ struct RegNode {
   bool link = false;                     // "#link" line (a symbolic link key)
   std::vector<std::string> extra_lines;  // option lines we do not interpret, verbatim
   RegValueMap values;
-  std::vector<std::unique_ptr<RegNode>> subkeys;
+  RegSubkeyMap subkeys;
 
   RegNode* FindSubkey(std::string_view name_fold) const;
   const RegNamedValue* FindValue(std::string_view name) const;

@@ -217,20 +217,23 @@ bool HiveFile::ReadJournal() {
 }
 
 void HiveFile::Append(std::span<const JournalRecord> records) {
-  std::string bytes;
-  if (journal_size_ == 0) bytes = std::string(kJournalMagic);
-  for (const JournalRecord& record : records) AppendRecord(bytes, record);
-  if (journal_fd_ < 0) OpenJournal(true);
-  try {
-    WriteAll(journal_fd_, bytes, journal_size_, journal_path_);
-  } catch (const RegistryIoError&) {
-    // Take back a partial record (disk full): the journal must end on a
-    // record boundary. If even that fails, the next reader cuts it off.
-    if (::ftruncate(journal_fd_, static_cast<off_t>(journal_size_)) != 0) {
+  {
+    // In a block of its own: a large value's record is gone before the fold.
+    std::string bytes;
+    if (journal_size_ == 0) bytes = std::string(kJournalMagic);
+    for (const JournalRecord& record : records) AppendRecord(bytes, record);
+    if (journal_fd_ < 0) OpenJournal(true);
+    try {
+      WriteAll(journal_fd_, bytes, journal_size_, journal_path_);
+    } catch (const RegistryIoError&) {
+      // Take back a partial record (disk full): the journal must end on a
+      // record boundary. If even that fails, the next reader cuts it off.
+      if (::ftruncate(journal_fd_, static_cast<off_t>(journal_size_)) != 0) {
+      }
+      throw;
     }
-    throw;
+    journal_size_ += bytes.size();
   }
-  journal_size_ += bytes.size();
   for (const JournalRecord& record : records) ApplyRecord(*tree_, record);
   if (journal_size_ > FoldThreshold()) Fold();
 }
@@ -246,12 +249,15 @@ std::vector<JournalRecord> HiveFile::PendingRecords() const {
 
 bool HiveFile::Fold() {
   if (!tree_ || journal_size_ == 0) return false;
-  const std::string text = WriteRegFile(*tree_);
   {
     Fd fd(::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) ThrowIo("create", temp_path_);
     try {
-      WriteAll(fd.get(), text, 0, temp_path_);
+      uint64_t written = 0;
+      WriteRegFile(*tree_, [&](std::string_view piece) {
+        WriteAll(fd.get(), piece, written, temp_path_);
+        written += piece.size();
+      });
       if (::fsync(fd.get()) != 0) ThrowIo("sync", temp_path_);
     } catch (...) {
       ::unlink(temp_path_.c_str());

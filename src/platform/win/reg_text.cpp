@@ -130,16 +130,16 @@ std::string FoldName(std::string_view utf8) {
   return Utf16ToUtf8(wide);
 }
 
-void AppendEscaped(std::string& out, std::u16string_view s, std::string_view also_escape) {
+void AppendEscaped(std::string& out, std::u16string_view s, std::string_view also_escape, char16_t next) {
   // The letters of the C escapes for the control characters that have one.
   static constexpr char kEscapes[33] = ".......abtnvfr.............e....";
   for (size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
-    const bool more = i + 1 < s.size();
+    const char16_t following = i + 1 < s.size() ? s[i + 1] : next;
     char buf[16];
     if (c > 127) {
       // Four digits when the next character could be read as a fifth one.
-      const bool pad = more && s[i + 1] < 128 && HexDigit(static_cast<char>(s[i + 1])) >= 0;
+      const bool pad = following != 0 && following < 128 && HexDigit(static_cast<char>(following)) >= 0;
       snprintf(buf, sizeof buf, pad ? "\\x%04x" : "\\x%x", static_cast<unsigned>(c));
       out += buf;
     } else if (c < 32) {
@@ -147,7 +147,7 @@ void AppendEscaped(std::string& out, std::u16string_view s, std::string_view als
         out += '\\';
         out += kEscapes[c];
       } else {
-        const bool pad = more && s[i + 1] >= u'0' && s[i + 1] <= u'7';
+        const bool pad = following >= u'0' && following <= u'7';
         snprintf(buf, sizeof buf, pad ? "\\%03o" : "\\%o", static_cast<unsigned>(c));
         out += buf;
       }

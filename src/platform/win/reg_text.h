@@ -31,7 +31,10 @@ inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 // Appends s in Wine's escaped form: backslash and every character of
 // `also_escape` get a backslash; control characters become \n, \t, ... or
 // octal; characters above 127 become \xHHHH. The caller writes the quotes.
-void AppendEscaped(std::string& out, std::u16string_view s, std::string_view also_escape);
+// `next` is the unit that will follow `s` when a long text is escaped
+// piece by piece (0: nothing follows), since an escape's length depends on
+// the character after it.
+void AppendEscaped(std::string& out, std::u16string_view s, std::string_view also_escape, char16_t next = 0);
 
 // Reads escaped text from `text` starting at `pos` up to the first unescaped
 // `terminator`, which is consumed. Accepts Wine's escapes (\\ \" \n \r \t \a

@@ -32,20 +32,21 @@ std::string_view Trim(std::string_view s) {
 
 // The text of the file as UTF-8: UTF-16LE with its BOM is converted, a
 // UTF-8 BOM is dropped, anything else is taken as it is.
-std::string DecodeText(std::string_view bytes) {
-  if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
+std::string DecodeText(std::string&& bytes) {
+  if (bytes.starts_with("\xFF\xFE")) {
     std::u16string wide;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
       wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
     }
     return Utf16ToUtf8(wide);
   }
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return std::string(bytes);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return std::move(bytes);
 }
 
 std::vector<uint8_t> Utf16Bytes(const std::u16string& text) {
   std::vector<uint8_t> out;
+  out.reserve(2 * text.size());
   for (char16_t c : text) {
     out.push_back(static_cast<uint8_t>(c & 0xFF));
     out.push_back(static_cast<uint8_t>(c >> 8));
@@ -323,8 +324,8 @@ std::string RootKeyName(RootKey root) {
   return {};
 }
 
-std::vector<RegeditEntry> ParseRegeditFile(std::string_view bytes, const std::string& file) {
-  return Parser(DecodeText(bytes), file).Run();
+std::vector<RegeditEntry> ParseRegeditFile(std::string bytes, const std::string& file) {
+  return Parser(DecodeText(std::move(bytes)), file).Run();
 }
 
 std::optional<std::string> ExportRegeditFile(RegistryStore& store, RootKey root, const std::string& path) {

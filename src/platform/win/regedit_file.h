@@ -46,7 +46,9 @@ std::string RootKeyName(RootKey root);
 // Parses a whole file (any of the encodings above). Throws
 // RegistryFormatError(file, line, reason) on anything it cannot
 // interpret; nothing is returned then, so an import is all or nothing.
-std::vector<RegeditEntry> ParseRegeditFile(std::string_view bytes, const std::string& file);
+// Takes the bytes by value: a caller done with them moves them in, and a
+// UTF-8 file is then parsed without a copy.
+std::vector<RegeditEntry> ParseRegeditFile(std::string bytes, const std::string& file);
 
 // The key `path` of `root` with all its subkeys and values as a version 5
 // file (UTF-16LE with BOM, CR LF), as reg.exe exports it. nullopt when the

@@ -555,7 +555,7 @@ std::vector<std::string> RegistryStore::SubKeyNames(RootKey root, std::string_vi
     for (const Target& t : r.targets) {
       if (const RegNode* node = t.hive->Find(t.path)) {
         auto& names = lists.emplace_back();
-        for (const auto& sub : node->subkeys) names.push_back(sub->name);
+        for (const auto& [fold, sub] : node->subkeys) names.push_back(sub->name);
       }
     }
     return MergeNames(lists);

@@ -181,9 +181,9 @@ std::vector<RegeditEntry> WineServer::Export(RootKey root, const std::string& pa
   // reg.exe fails the export of a key that does not exist: only then is
   // its file left empty.
   RunReg({"export", key, file.Windows(), "/y"});
-  const std::string bytes = ReadFile(file.Host());
+  std::string bytes = ReadFile(file.Host());
   if (bytes.empty()) return {};
-  return ParseRegeditFile(bytes, file.Host().string());
+  return ParseRegeditFile(std::move(bytes), file.Host().string());
 }
 
 }  // namespace wenmoor::platform

@@ -331,11 +331,19 @@ int Import(const std::vector<std::string>& args) {
   const Options o = Parse(args, {}, {});
   if (o.positional.size() != 1) Syntax();
   const std::string& file = o.positional[0];
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail("ERROR: Error opening the file " + file + ".");
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::vector<platform::RegeditEntry> entries = platform::ParseRegeditFile(bytes.str(), file);  // all or nothing
+  std::vector<platform::RegeditEntry> entries;
+  {
+    // Read straight into one string, dropped once parsed: a file of one
+    // huge value then costs the file and the value, not copies of both.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) Fail("ERROR: Error opening the file " + file + ".");
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+      Fail("ERROR: Error reading the file " + file + ".");
+    }
+    entries = platform::ParseRegeditFile(std::move(bytes), file);  // all or nothing
+  }
   const platform::RegistryView view = ViewOf(o);
   for (platform::RegeditEntry& e : entries) {
     const platform::StoredKey key = view.Resolve(e.root, e.path);

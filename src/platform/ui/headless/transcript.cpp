@@ -59,7 +59,9 @@ std::unique_ptr<Transcript> Transcript::ToFile(const std::string& path) {
 }
 
 std::string Transcript::Quote(std::string_view text) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(text.size() + 2);  // a huge caption is not copied over and over as it grows
+  out += '"';
   for (char c : text) {
     switch (c) {
       case '"':
@@ -86,15 +88,20 @@ std::string Transcript::Quote(std::string_view text) {
   return out;
 }
 
-void Transcript::Line(std::string_view text) {
-  *out_ << text << '\n';
+void Transcript::Line(std::string_view text) { Line({text}); }
+
+void Transcript::Line(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) *out_ << piece;
+  *out_ << '\n';
   out_->flush();
 }
 
 void Transcript::Form(const TCustomForm& form, std::string_view kind) {
-  std::string head = Format("=== %s %s (%s", kind, Quote(form.Caption()), NameAndClass(form));
-  if (const TCustomForm* page = FrontPage(form)) head += ", page " + NameAndClass(*page);
-  Line(head + ")");
+  // In pieces: the caption, which a script may make as long as it likes, is
+  // quoted once and not copied into a line besides.
+  std::string tail = " (" + NameAndClass(form);
+  if (const TCustomForm* page = FrontPage(form)) tail += ", page " + NameAndClass(*page);
+  Line({"=== ", kind, " ", Quote(form.Caption()), tail, ")"});
   for (const TControl* c : ShownControls(form)) {
     const std::string name = Label(*c);
     const std::string flags = Flags(*c, form);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class Transcript {
   explicit Transcript(std::ostream& out) : out_(&out) {}
 
   void Line(std::string_view text);
+  // One line written piece by piece, without joining the pieces first.
+  void Line(std::initializer_list<std::string_view> pieces);
   // "=== <kind> ..." and the shown controls of the form.
   void Form(const TCustomForm& form, std::string_view kind);
   void MessageBox(const MessageBoxRequest& request);
