@@ -54,11 +54,15 @@ class WineInteropTest : public WineTest {
   }
 
   // Waits until no program of ours runs on the prefix any more (Wine starts
-  // them without waiting for them); false after a minute.
+  // them without waiting for them); false after a minute. Programs of other
+  // prefixes (another test's, run at the same time) do not count.
   bool WaitForOurPrograms() const {
+    const std::string ours = "WINEPREFIX=" + prefix_.string();
+    const std::string check = "for p in $(pgrep -f '[u]ninstall[.]exe|[w]enmoor-setup|[q]uarry-setup'); do "
+                              "tr '\\0' '\\n' </proc/$p/environ 2>/dev/null | grep -qxF '" + ours +
+                              "' && exit 1; done; exit 0";
     for (int i = 0; i < 600; ++i) {
-      if (InPrefix("pgrep -f '[u]ninstall[.]exe|[w]enmoor-setup|[q]uarry-setup' >/dev/null").status != 0)
-        return true;
+      if (testing::RunCommand(check).status == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
