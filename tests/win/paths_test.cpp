@@ -410,8 +410,11 @@ TEST(NameRulesTest, ShortNamesAreWinesHashes) {
   names.push_back("Prog1");
   names.push_back("readme.txt");
   const std::map<std::string, std::string> assigned = AssignShortNames(names);
-  for (const auto& e : expected)
-    if (std::string_view(e.name) != "PROGRAM FILES") EXPECT_EQ(assigned.at(e.name), e.short_name) << e.name;
+  for (const auto& e : expected) {
+    if (std::string_view(e.name) != "PROGRAM FILES") {
+      EXPECT_EQ(assigned.at(e.name), e.short_name) << e.name;
+    }
+  }
   // An 8.3 name is its own short name; siblings do not change a name's.
   EXPECT_EQ(assigned.at("Prog1"), "Prog1");
   EXPECT_EQ(assigned.at("readme.txt"), "readme.txt");
