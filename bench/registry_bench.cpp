@@ -23,7 +23,10 @@
 // BM_ReadRegistryString / BM_WriteRegistryStringOnce go through the
 // component library's routines. BM_RawWrite is the floor of a change: one
 // write(2) of a record of the same size to a file in the same directory.
-// The ratios to it are printed at the end.
+// The ratios to it are printed at the end. BM_WriteRegistryStringOnce32 is
+// BM_WriteRegistryStringOnce on the fixture with the 32-bit side Wine gives
+// it (syswow64): the setup programs' 32-bit view, whose key is walked
+// through Wow6432Node on every call.
 //
 // BM_ImportSiblingKeys/N: `reg import` of a file of N sibling keys in no
 // order, each with one value, into a fresh prefix (parsing and applying,
@@ -240,8 +243,9 @@ void BM_ReadRegistryString(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRegistryString);
 
-void BM_WriteRegistryStringOnce(benchmark::State& state) {
-  const fs::path prefix = MakePrefix("routine-write", 0);
+void WriteRegistryStringOnce(benchmark::State& state, bool thirty_two_bit_side) {
+  const fs::path prefix = MakePrefix(thirty_two_bit_side ? "routine-write32" : "routine-write", 0);
+  if (thirty_two_bit_side) fs::create_directories(prefix / "drive_c" / "windows" / "syswow64");
   {
     wenmoor::platform::Machine::TestScope scope(prefix);
     wenmoor::platform::CurrentRegistry().KeyExists(RootKey::LocalMachine, "Software");
@@ -254,7 +258,10 @@ void BM_WriteRegistryStringOnce(benchmark::State& state) {
   }
   fs::remove_all(prefix);
 }
+void BM_WriteRegistryStringOnce(benchmark::State& state) { WriteRegistryStringOnce(state, false); }
 BENCHMARK(BM_WriteRegistryStringOnce)->Iterations(10000);
+void BM_WriteRegistryStringOnce32(benchmark::State& state) { WriteRegistryStringOnce(state, true); }
+BENCHMARK(BM_WriteRegistryStringOnce32)->Iterations(10000);
 
 void BM_ImportSiblingKeys(benchmark::State& state) {
   const auto n = static_cast<uint32_t>(state.range(0));
@@ -302,7 +309,7 @@ class RatioReporter : public wenmoor::bench::TimesReporter {
     }
     const Times* raw = Find("BM_RawWrite/");
     if (!raw) return;
-    for (const char* name : {"BM_SetValue/", "BM_WriteRegistryStringOnce/"}) {
+    for (const char* name : {"BM_SetValue/", "BM_WriteRegistryStringOnce/", "BM_WriteRegistryStringOnce32/"}) {
       if (const Times* t = Find(name)) {
         std::printf("%.*s / BM_RawWrite: %.2f by wall time\n", static_cast<int>(std::strlen(name) - 1), name,
                     t->real / raw->real);

@@ -1,12 +1,11 @@
 // Windows paths from outside (scripts, registry values, batch files): any
 // bytes either fail to parse or give a full path that parses to itself,
 // whose host path stays below its drive's root; short names of any set of
-// names are valid 8.3 names and distinct.
+// names are valid 8.3 names that follow from each name alone.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -49,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!name.empty() && name != "." && name != "..") names.push_back(name);
     start = end + 1;
   }
-  std::set<std::string> seen;
+  // Every short name is an 8.3 name, and follows from its long name alone
+  // (Wine's hash, not a number among the directory).
   for (const auto& [name, short_name] : AssignShortNames(names)) {
     if (!IsShortName(short_name)) std::abort();
-    if (!seen.insert(FoldFileName(short_name)).second && FoldFileName(name) != FoldFileName(short_name)) std::abort();
+    if (AssignShortNames({name}).at(name) != short_name) std::abort();
   }
   return 0;
 }

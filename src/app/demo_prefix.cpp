@@ -1,6 +1,7 @@
 #include "app/demo_prefix.h"
 
 #include "app/ide_table.h"
+#include "paths/machine_folders.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
@@ -29,7 +30,9 @@ void WriteFileIfMissing(const std::string& path, const std::string& text) {
 std::string DefaultDemoIdeRoot(int ide) {
   const TIdeVersion& v = kIdeVersions[static_cast<size_t>(ide)];
   const std::string product = std::string(v.letter) == "b" ? "CBuilder" : "Delphi";
-  return "C:\\Program Files\\Borland\\" + product + std::to_string(v.number);
+  // Where the IDE's own (32-bit) installer puts it: "Program Files (x86)"
+  // on a 64-bit machine.
+  return AppendPath(ProgramFilesDir(), "Borland\\" + product + std::to_string(v.number));
 }
 
 void RegisterDemoIde(int ide, const std::string& root_dir) {

@@ -9,7 +9,9 @@
 
 namespace quarry {
 
-// The directory used when none is given: "C:\Program Files\Borland\Delphi4".
+// The directory used when none is given: "Borland\Delphi4" below the
+// program files folder of the running program ("C:\Program Files\Borland\Delphi4",
+// or "C:\Program Files (x86)\..." on a 64-bit machine).
 std::string DefaultDemoIdeRoot(int ide);
 
 // Registers IDE `ide` (ide_table.h) as installed in `root_dir` (a Windows

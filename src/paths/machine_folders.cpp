@@ -17,7 +17,6 @@ namespace wenmoor {
 namespace {
 
 constexpr const char* kShellFolders = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr const char* kWindowsVersionKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 // "C:" of the current directory; empty when it has no drive letter (the
 // defaults then start at the root of the current drive, "\Program Files").
@@ -69,28 +68,33 @@ std::string StartupMenuDir() { return GetShellFolder("Startup", AppendPath(GetWi
 namespace {
 
 using FolderMemo = platform::RegistryMemo<std::optional<std::string>>;
+using platform::Machine;
 
 // A folder that the registry names: asked for several times for every file
 // installed (through the destination of each), read once while the registry
-// stays as it was.
-const std::optional<std::string>& WindowsFolderValue(FolderMemo& memo, const char* name) {
-  return memo.Get(platform::Machine::Current().Registry(), [name](platform::RegistryStore&) {
-    return RegistryStringValue(hkLocalMachine, kWindowsVersionKey, name);
-  });
+// stays as it was. The running program's view decides which value it is
+// (the 32-bit view of a 64-bit machine has its own).
+const std::optional<std::string>& ProgramFolderValue(FolderMemo& memo, Machine::ProgramFolder folder) {
+  Machine& machine = Machine::Current();
+  return memo.Get(machine.Registry(),
+                  [&machine, folder](platform::RegistryStore&) { return machine.RegisteredProgramFolder(folder); });
+}
+
+std::string ProgramFolder(FolderMemo& memo, Machine::ProgramFolder folder) {
+  if (const auto& dir = ProgramFolderValue(memo, folder)) return *dir;
+  return AppendPath(CurrentDrive(), Machine::Current().DefaultProgramFolder(folder));
 }
 
 }  // namespace
 
 std::string ProgramFilesDir() {
   thread_local FolderMemo memo;
-  if (const auto& dir = WindowsFolderValue(memo, "ProgramFilesDir")) return *dir;
-  return AppendPath(CurrentDrive(), "Program Files");
+  return ProgramFolder(memo, Machine::ProgramFolder::kProgramFiles);
 }
 
 std::string CommonFilesDir() {
   thread_local FolderMemo memo;
-  if (const auto& dir = WindowsFolderValue(memo, "CommonFilesDir")) return *dir;
-  return AppendPath(CurrentDrive(), "Program Files\\Common Files");
+  return ProgramFolder(memo, Machine::ProgramFolder::kCommonFiles);
 }
 
 int GetOfficeVersion() {

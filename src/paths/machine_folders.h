@@ -28,8 +28,11 @@ std::string ProgramsMenuDir();  // "Programs", default Start menu\Programs
 std::string DesktopDir();       // "Desktop", default Windows\Desktop
 std::string StartupMenuDir();   // "Startup", default Windows\Startup
 
-// HKLM "ProgramFilesDir" / "CommonFilesDir", default on the drive of the
-// current directory: "D:\Program Files", "D:\Program Files\Common Files".
+// HKLM "ProgramFilesDir" / "CommonFilesDir" as the running program reads
+// them (platform::Machine::RegisteredProgramFolder: a 32-bit program on a
+// 64-bit machine reads its own view's), default on the drive of the current
+// directory: "D:\Program Files", "D:\Program Files\Common Files" (for that
+// 32-bit program "D:\Program Files (x86)", ...).
 std::string ProgramFilesDir();
 std::string CommonFilesDir();
 

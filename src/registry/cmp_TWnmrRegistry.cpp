@@ -9,7 +9,9 @@ std::string StripBackslash(const std::string& key) { return TwnmrRegistry::IsRel
 }  // namespace
 
 HKEY TwnmrRegistry::OpenWith(const std::string& key, uint32_t access, bool create) {
-  return RegHandles::Open(Store(), GetBaseKey(IsRelative(key)), StripBackslash(key), access, create);
+  // The view the object was given (KEY_WOW64_32KEY / 64KEY in Access), if any.
+  return RegHandles::Open(Store(), GetBaseKey(IsRelative(key)), StripBackslash(key),
+                          access | (Access() & KEY_WOW64_RES), create);
 }
 
 HKEY TwnmrRegistry::OpenKeyAllAccess(const std::string& key) { return OpenWith(key, KEY_ALL_ACCESS, false); }
@@ -54,7 +56,7 @@ bool TwnmrRegistry::DeleteKeyTree(const std::string& key) {
     SetCurrentKey(previous);
     RegHandles::Close(doomed);
   }
-  return RegHandles::DeleteSubKey(Store(), base, StripBackslash(key));
+  return RegHandles::DeleteSubKey(Store(), base, StripBackslash(key), Access());
 }
 
 }  // namespace wenmoor

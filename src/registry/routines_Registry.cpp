@@ -2,6 +2,7 @@
 
 #include "platform/rtl/format.h"
 #include "platform/win/machine.h"
+#include "platform/win/registry_view.h"
 #include "registry/cmp_TWnmrRegistry.h"
 #include "support/routines_API.h"
 
@@ -44,7 +45,8 @@ WriteFailure TryWrite(Write write) {
 
 WriteFailure WriteValue(TRootKeys root, const std::string& key, const std::string& name,
                         const platform::RegValue& value) {
-  return TryWrite([&] { return platform::CurrentRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value); });
+  return TryWrite(
+      [&] { return platform::ProgramRegistry().SetValue(StoreRootOf(root), StorePathOf(key), name, value); });
 }
 
 // The specified message, then the cause when there is one.
@@ -56,7 +58,7 @@ WriteFailure WriteValue(TRootKeys root, const std::string& key, const std::strin
 constexpr char kCannotWriteValue[] = "Cannot install into registry. Key: %s Ident: %s Value %s";
 
 std::optional<platform::RegValue> ReadValue(TRootKeys root, const std::string& key, const std::string& name) {
-  return platform::CurrentRegistry().QueryValue(StoreRootOf(root), StorePathOf(key), name);
+  return platform::ProgramRegistry().QueryValue(StoreRootOf(root), StorePathOf(key), name);
 }
 
 }  // namespace
@@ -86,7 +88,7 @@ void WriteRegistryStrings(TRootKeys root, const std::string& key,
   std::vector<std::pair<std::string, platform::RegValue>> converted;
   for (const auto& [name, value] : values) converted.emplace_back(name, platform::RegValue::String(value));
   const WriteFailure failure =
-      TryWrite([&] { return platform::CurrentRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted); });
+      TryWrite([&] { return platform::ProgramRegistry().SetValues(StoreRootOf(root), StorePathOf(key), converted); });
   if (failure.failed)
     ThrowCannotWrite(Format(kCannotWriteValue, key, values.front().first, values.front().second), failure.cause);
 }

@@ -2,7 +2,9 @@
 // delete in one call, with the predefined key given as a TRootKeys value,
 // and the RunOnce registration that resumes an installation after a restart.
 //
-// All of them work on the machine's registry (platform::CurrentRegistry()).
+// All of them work on the machine's registry as the running program sees it
+// (platform::ProgramRegistry(): a 32-bit program on a 64-bit machine reads
+// and writes its 32-bit view, registry_view.h).
 // Failures: WriteRegistryString and WriteRegistryInteger raise
 // EIRCannotWriteValue, its message followed by the cause when the machine
 // gave one (": Cannot write .../system.reg.journal: No space left on

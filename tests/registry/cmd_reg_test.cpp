@@ -37,7 +37,8 @@ class CmdRegTest : public ::testing::Test {
   }
 
   Result Reg(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string cmd = "WINEPREFIX=" + Quote((dir_ / "prefix").string()) + " " + Quote(tool_.string()) + " reg";
+    std::string cmd = "WINEARCH=" + arch_ + " WINEPREFIX=" + Quote((dir_ / "prefix").string()) + " " +
+                      Quote(tool_.string()) + " reg";
     for (const std::string& a : args) cmd += " " + Quote(a);
     cmd += " 2>" + Quote((dir_ / "err").string());
     if (!input.empty()) cmd = "printf " + Quote(input) + " | " + cmd;
@@ -57,6 +58,7 @@ class CmdRegTest : public ::testing::Test {
 
   fs::path tool_;
   fs::path dir_;
+  std::string arch_ = "win32";  // of the prefix the first command makes
 };
 
 TEST_F(CmdRegTest, AddQueryDelete) {
@@ -143,6 +145,33 @@ TEST_F(CmdRegTest, ExportThenImport) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "wenmoor reg: ERROR: " + (dir_ / "bad.reg").string() + ":3: unknown value type\n");
   EXPECT_EQ(Reg({"query", "HKCU\\Software\\New"}).status, 1);
+}
+
+// On a 64-bit machine /reg:32 works on the 32-bit view, where 32-bit
+// programs keep their keys (Wow6432Node), as reg.exe does; without it, the
+// tool sees the 64-bit view. On a 32-bit machine both are the same.
+TEST_F(CmdRegTest, RegThirtyTwoAndSixtyFourChooseTheView) {
+  for (const char* arch : {"win64", "win32"}) {
+    SCOPED_TRACE(arch);
+    fs::remove_all(dir_ / "prefix");
+    arch_ = arch;
+    const bool two_views = arch_ == "win64";
+    const std::string key = "HKLM\\Software\\Fennick Software\\Quarry";
+    ASSERT_EQ(Reg({"add", key, "/v", "InstallPath", "/d", "C:\\Program Files (x86)\\Quarry", "/reg:32", "/f"}).status, 0);
+    EXPECT_EQ(Reg({"query", key, "/v", "InstallPath", "/reg:32"}).status, 0);
+    EXPECT_EQ(Reg({"query", key, "/v", "InstallPath", "/reg:64"}).status, two_views ? 1 : 0);
+    EXPECT_EQ(Reg({"query", key, "/v", "InstallPath"}).status, two_views ? 1 : 0);
+    EXPECT_EQ(Reg({"query", "HKLM\\Software\\Wow6432Node\\Fennick Software\\Quarry"}).status, two_views ? 0 : 1);
+    // A subtree is listed under the name it was asked for.
+    EXPECT_EQ(Reg({"query", "HKLM\\Software\\Fennick Software", "/s", "/reg:32"}).out,
+              "\nHKEY_LOCAL_MACHINE\\Software\\Fennick Software\n\n"
+              "HKEY_LOCAL_MACHINE\\Software\\Fennick Software\\Quarry\n"
+              "    InstallPath    REG_SZ    C:\\Program Files (x86)\\Quarry\n\n");
+    EXPECT_EQ(Reg({"query", key, "/reg:32", "/reg:64"}).status, 1);
+    EXPECT_EQ(Reg({"delete", "HKLM\\Software\\Fennick Software", "/reg:32", "/f"}).status, 0);
+    EXPECT_EQ(Reg({"query", key, "/reg:32"}).status, 1);
+    EXPECT_EQ(Reg({"query", "HKLM\\Software\\Wow6432Node\\Fennick Software"}).status, 1);
+  }
 }
 
 }  // namespace

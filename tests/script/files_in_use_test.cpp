@@ -88,7 +88,7 @@ TEST_P(FilesInUseTest, DestinationIsInstalledUnderANewNameAndSwappedAtRestart) {
 
   const std::string short_dir = ExtractFileDir(GetShortPath(kInUse));
   ASSERT_FALSE(short_dir.empty());
-  EXPECT_NE(short_dir.find("PROGRA~1"), std::string::npos) << short_dir;
+  EXPECT_NE(short_dir.find("PROG~FBU"), std::string::npos) << short_dir;  // Wine's short name
   const std::vector<platform::PendingRename> pending =
       platform::ReadPendingRenames(platform::Machine::Current().Registry());
   const std::string wininit = fx.prefix().ReadFile("C:\\windows\\WININIT.INI");

@@ -81,7 +81,7 @@ TEST(RoutinesApiTest, TemporaryFileNames) {
 TEST(RoutinesApiTest, ShortPathsAndLibraryStrings) {
   test::TempPrefix prefix;
   prefix.WriteFile("C:\\Program Files\\Fennick Software\\quarry.hlp", "");
-  EXPECT_EQ(GetShortPath("C:\\Program Files\\Fennick Software\\quarry.hlp"), "C:\\PROGRA~1\\FENNIC~1\\quarry.hlp");
+  EXPECT_EQ(GetShortPath("C:\\Program Files\\Fennick Software\\quarry.hlp"), "C:\\PROG~FBU\\FENN~1BG\\quarry.hlp");
   EXPECT_EQ(GetShortPath("C:\\Program Files\\missing.hlp"), "");
   // Longer than the 401 characters the system hands over: no short form.
   std::string deep = "C:";

@@ -26,7 +26,9 @@ fs::path MakeTempDir(const char* stem) {
 // The layout made once per test program, copied for each TempPrefix.
 class Template {
  public:
-  Template() : dir_(MakeTempDir("wenmoor-template")) { platform::CreatePrefix(dir_ / "prefix"); }
+  explicit Template(platform::Bitness arch) : dir_(MakeTempDir("wenmoor-template")) {
+    platform::CreatePrefix(dir_ / "prefix", arch);
+  }
   ~Template() {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
@@ -37,15 +39,19 @@ class Template {
   fs::path dir_;
 };
 
-const Template& TheTemplate() {
-  static const Template t;
+const Template& TheTemplate(platform::Bitness arch) {
+  if (arch == platform::Bitness::k64) {
+    static const Template wow64(arch);
+    return wow64;
+  }
+  static const Template t(arch);
   return t;
 }
 
 }  // namespace
 
-TempPrefix::TempPrefix(std::string_view windows_version) : dir_(MakeTempDir("wenmoor-test")) {
-  fs::copy(TheTemplate().Prefix(), Path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+TempPrefix::TempPrefix(std::string_view windows_version, platform::Bitness arch) : dir_(MakeTempDir("wenmoor-test")) {
+  fs::copy(TheTemplate(arch).Prefix(), Path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   scope_ = std::make_unique<platform::Machine::TestScope>(Path());
   if (windows_version != "winxp") platform::SetWindowsVersion(Machine().Registry(), windows_version);
 }

@@ -3,12 +3,14 @@
 //   TEST(MyTest, Something) {
 //     wenmoor::test::TempPrefix prefix;            // Windows XP
 //     wenmoor::test::TempPrefix old("win98");      // or any of Wine's names
+//     wenmoor::test::TempPrefix wow("winxp", platform::Bitness::k64);  // two views
 //     prefix.WriteFile("C:\\dir\\a.txt", "data");
 //     EXPECT_TRUE(platform::FileExists("C:\\DIR\\A.TXT"));
 //   }
 //
 // The constructor makes a temporary directory holding a prefix with the
-// minimal layout (prefix.h), sets its Windows version and makes it
+// minimal layout (prefix.h) of a 32-bit machine unless told otherwise,
+// sets its Windows version and makes it
 // Machine::Current() for the object's lifetime (nesting is allowed). The
 // destructor restores the previous machine and deletes the directory.
 // Every test that touches the machine should own one: nothing then leaks
@@ -25,12 +27,13 @@
 #include <string_view>
 
 #include "platform/win/machine.h"
+#include "platform/win/wow64.h"
 
 namespace wenmoor::test {
 
 class TempPrefix {
  public:
-  explicit TempPrefix(std::string_view windows_version = "winxp");
+  explicit TempPrefix(std::string_view windows_version = "winxp", platform::Bitness arch = platform::Bitness::k32);
   ~TempPrefix();
   TempPrefix(const TempPrefix&) = delete;
   TempPrefix& operator=(const TempPrefix&) = delete;

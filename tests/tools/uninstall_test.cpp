@@ -12,6 +12,7 @@
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
 #include "platform/win/pending_renames.h"
+#include "platform/win/registry_store.h"
 #include "registry/routines_Registry.h"
 
 namespace wenmoor::test {
@@ -74,6 +75,38 @@ TEST_F(UninstallTest, RemovesWhatTheInstallationMadeAndSaysSoWhenNothingIsLeft) 
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.output.find("\"Smoke Product\" is not installed: there is nothing to remove"), std::string::npos)
       << second.output;
+}
+
+// On a 64-bit machine the setup program and the uninstaller are 32-bit
+// programs: the product lands in "Program Files (x86)", its keys, records
+// and uninstall entry in the 32-bit view (HKLM\Software\Wow6432Node),
+// and the uninstaller finds and removes them there.
+TEST_F(UninstallTest, OnASixtyFourBitMachineTheProductIsAThirtyTwoBitProgramsAndGoesAsOne) {
+  // The build is the first program on the machine: it makes the prefix.
+  ASSERT_EQ(Run(program(), "-b", "WINEARCH=win64").status, 0);
+  const Outcome installed = Run(build_dir() / "setup.exe", "");
+  ASSERT_EQ(installed.status, 0) << installed.output;
+  const fs::path product = drive_c() / "Program Files (x86)" / "Smoke";
+  EXPECT_TRUE(fs::exists(product / "Data" / "a.txt"));
+  EXPECT_FALSE(fs::exists(product_dir()));
+  {
+    platform::RegistryStore store(prefix());
+    const platform::RootKey lm = platform::RootKey::LocalMachine;
+    EXPECT_EQ(store.QueryValue(lm, "Software\\Wow6432Node\\Example Company\\Smoke", "Ver")->AsString(), "1.0");
+    EXPECT_FALSE(store.KeyExists(lm, "Software\\Example Company"));
+    EXPECT_TRUE(store.KeyExists(lm, "Software\\Wow6432Node" + kEntry.substr(9)));
+    EXPECT_FALSE(store.KeyExists(lm, kEntry.substr(1)));
+  }
+  EXPECT_EQ(Wenmoor("reg query 'HKLM\\Software\\Example Company\\Smoke' /v Ver /reg:32").status, 0);
+  EXPECT_EQ(Wenmoor("reg query 'HKLM\\Software\\Example Company\\Smoke' /v Ver").status, 1);
+
+  fs::permissions(product / "Uninstall" / "uninstall.exe", fs::perms::owner_all);
+  const Outcome removed = Run(product / "Uninstall" / "uninstall.exe", "Smoke Product");
+  ASSERT_EQ(removed.status, 0) << removed.output;
+  EXPECT_FALSE(fs::exists(product));
+  platform::RegistryStore store(prefix());
+  EXPECT_FALSE(store.KeyExists(platform::RootKey::LocalMachine, "Software\\Wow6432Node\\Example Company\\Smoke"));
+  EXPECT_FALSE(store.KeyExists(platform::RootKey::LocalMachine, "Software\\Wow6432Node" + kEntry.substr(9)));
 }
 
 // Records written as an installation writes them, on a machine that holds

@@ -25,11 +25,12 @@ class BatchTest : public ::testing::Test {
 };
 
 TEST_F(BatchTest, ReplacesAFileInUseAsTheInstallerWritesIt) {
-  // The two lines of the replacement batch file, with short paths.
+  // The two lines of the replacement batch file, with short paths (the
+  // machine's, which are Wine's).
   prefix_.WriteFile("C:\\Program Files\\Fennick\\quarry.dll", "old");
   prefix_.WriteFile("C:\\Program Files\\Fennick\\quarry.1", "new");
-  EXPECT_EQ(Run("erase C:\\PROGRA~1\\FENNICK\\QUARRY.DLL\r\n"
-                "move C:\\PROGRA~1\\FENNICK\\quarry.1 C:\\PROGRA~1\\FENNICK\\QUARRY.DLL\r\n"),
+  EXPECT_EQ(Run("erase C:\\PROG~FBU\\FENNICK\\QUARRY.DLL\r\n"
+                "move C:\\PROG~FBU\\FENNICK\\quarry.1 C:\\PROG~FBU\\FENNICK\\QUARRY.DLL\r\n"),
             0)
       << err_.str();
   EXPECT_EQ(prefix_.ReadFile("C:\\Program Files\\Fennick\\quarry.dll"), "new");

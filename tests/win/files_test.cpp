@@ -285,10 +285,10 @@ TEST_F(FilesTest, FindFilesListsMatchesInOrder) {
   EXPECT_EQ(all[1].name, "b.TXT");
   EXPECT_EQ(all[1].size, 2);
   EXPECT_EQ(all[2].name, "c.doc");
-  EXPECT_EQ(all[3].short_name, "LONGFI~1.TXT");
+  EXPECT_EQ(all[3].short_name, "LONG~5R1.TXT");
   EXPECT_EQ(all[4].name, "Sub");
   EXPECT_TRUE(all[4].attributes & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(FindFiles("C:\\list\\LONGFI~1.TXT").at(0).name, "Long File Name.txt");  // short names match too
+  EXPECT_EQ(FindFiles("C:\\list\\LONG~5R1.TXT").at(0).name, "Long File Name.txt");  // short names match too
 
   SetLastError(0);
   EXPECT_TRUE(FindFiles("C:\\list\\*.exe").empty());

@@ -321,7 +321,10 @@ TEST_F(PathsTest, CurrentAndProgramDirectoriesAreWindowsPaths) {
   EXPECT_EQ(Paths().ProgramDirectory().substr(0, 3), "Z:\\");
 }
 
-TEST_F(PathsTest, ShortPathNamesFollowTheDirectory) {
+// The short names are Wine's: Wine 8's own programs give these (dir /x)
+// for the same names, so a short path written by one of them is read by
+// the other.
+TEST_F(PathsTest, ShortPathNamesAreWines) {
   fs::create_directories(C() / "Program Files" / "Common Files");
   fs::create_directories(C() / "Program Files (x86)");
   fs::create_directories(C() / "Program Files" / "Fennick Software" / "quarry.dll.bak");
@@ -330,19 +333,21 @@ TEST_F(PathsTest, ShortPathNamesFollowTheDirectory) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"C:\\Program Files", "C:\\PROGRA~1"},
-      {"c:\\program files (x86)", "C:\\PROGRA~2"},
-      {"C:\\Program Files\\Common Files\\", "C:\\PROGRA~1\\COMMON~1\\"},
-      {"C:\\Program Files\\Fennick Software\\ReadMe.txt", "C:\\PROGRA~1\\FENNIC~1\\ReadMe.txt"},
-      {"C:\\Program Files\\Fennick Software\\quarry.dll.bak", "C:\\PROGRA~1\\FENNIC~1\\QUARRY~1.BAK"},
+      {"C:\\Program Files", "C:\\PROG~FBU"},
+      {"c:\\program files (x86)", "C:\\PROG~5P2"},
+      {"C:\\Program Files\\Common Files\\", "C:\\PROG~FBU\\COMM~CP1\\"},
+      {"C:\\Program Files\\Fennick Software\\ReadMe.txt", "C:\\PROG~FBU\\FENN~1BG\\ReadMe.txt"},
+      {"C:\\Program Files\\Fennick Software\\quarry.dll.bak", "C:\\PROG~FBU\\FENN~1BG\\QUAR~55G.BAK"},
       {"C:\\windows\\system32", "C:\\windows\\system32"},
   };
   for (const auto& c : cases) EXPECT_EQ(Paths().ShortPathName(c.in), c.out) << c.in;
   // Short names lead back to the file, and the long form comes back.
-  EXPECT_EQ(Paths().ToHost("C:\\PROGRA~1\\FENNIC~1\\readme.txt"),
+  EXPECT_EQ(Paths().ToHost("C:\\PROG~FBU\\fenn~1bg\\readme.txt"),
             C() / "Program Files" / "Fennick Software" / "ReadMe.txt");
-  EXPECT_EQ(Paths().LongPathName("C:\\progra~1\\fennic~1\\README.TXT"),
+  EXPECT_EQ(Paths().LongPathName("C:\\prog~fbu\\FENN~1BG\\README.TXT"),
             "C:\\Program Files\\Fennick Software\\ReadMe.txt");
+  // Windows' numbered names are no names on this machine, as in Wine.
+  EXPECT_FALSE(Paths().LongPathName("C:\\PROGRA~1"));
   SetLastError(0);
   EXPECT_FALSE(Paths().ShortPathName("C:\\Program Files\\missing.txt"));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -358,35 +363,62 @@ TEST(NameRulesTest, ShortNameValidity) {
       {"README.TXT", true}, {"readme.txt", true}, {"A", true},          {"ABCDEFGH.IJK", true},
       {"ABCDEFGHI", false}, {"A.BCDE", false},    {"A.B.C", false},     {"A B", false},
       {".profile", false},  {"A.", false},        {"~$X!.{}", true},    {"a+b.txt", false},
-      {"", false},          {"naïve", false},     {"PROGRA~1", true},
+      {"", false},          {"naïve", false},     {"PROGRA~1", true},   {"PROG~FBU", true},
+      {".", true},          {"..", true},         {"a;b", false},       {"[x]", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsShortName(c.name), c.valid) << c.name;
 }
 
-TEST(NameRulesTest, ShortNamesAreNumberedAmongTheDirectory) {
-  const std::map<std::string, std::string> names = AssignShortNames({
-      "Program Files", "Program Files (x86)", "PROGRA~1",  // an 8.3 entry takes its own number
-      "a+b=c.txt", ".bashrc", "Long Name.HTML", "x y", "naïve café.txt",
-      "Prog1", "Prog2", "Progr", "Program Data", "Programs 1", "Programs 2", "Programs 3", "Programs 4",
-      "Programs 5", "Programs 6", "Programs 7", "Programs 8",
-  });
+// Each name's short name follows from the name alone, exactly as Wine 8
+// makes it: every row was read from `dir /x` in a prefix of Wine 8.
+TEST(NameRulesTest, ShortNamesAreWinesHashes) {
   const struct {
     const char* name;
     const char* short_name;
   } expected[] = {
-      {"PROGRA~1", "PROGRA~1"},  {"Program Data", "PROGRA~2"},   {"Program Files", "PROGRA~3"},
-      {"Program Files (x86)", "PROGRA~4"}, {"Programs 5", "PROGRA~9"}, {"Programs 6", "PROGR~10"}, {"a+b=c.txt", "A_B_C~1.TXT"},
-      {".bashrc", "BASHRC~1"},   {"Long Name.HTML", "LONGNA~1.HTM"}, {"x y", "XY~1"},
-      {"naïve café.txt", "NA_VEC~1.TXT"}, {"Prog1", "Prog1"},
+      {"Program Files", "PROG~FBU"},
+      {"Program Files (x86)", "PROG~5P2"},
+      {"ProgramData", "PROG~BDQ"},
+      {"PROGRAM FILES", "PROG~FBU"},  // the hash does not depend on case
+      {"dclqry14d4.bpl", "DCLQ~250.BPL"},
+      {"dclqry14d4.1", "DCLQ~MSG.1"},
+      {"abcdefghi", "ABCD~GDH"},
+      {"abc.defg", "ABC~~AWO.DEF"},
+      {"UPPER CASE.TXT", "UPPE~CKV.TXT"},
+      {"x+y.txt", "X_Y~~GTY.TXT"},
+      {"ab.c d", "AB~~~Y0Z.C_D"},  // blanks in the extension
+      {"a.b.c.d", "A_B_~YUB.D"},   // only the last dot starts the extension
+      {"a..b", "A_~~~TDW.B"},
+      {"..ab", "_~~~~AEZ.AB"},  // a leading dot is kept out of the extension's search
+      {".a", "_A~~~GPU"},
+      {".bashrc", "_BAS~0WR"},
+      {"x y", "X_Y~~R0B"},
+      {"Long Name.HTML", "LONG~M2P.HTM"},
+      {"Quarry Database 100", "QUAR~FF2"},
+      {"éa.txt", "_A~~~AXV.TXT"},  // beyond ASCII: "_", but hashed folded
+      {"Ünïcode file.txt", "_N_C~MPW.TXT"},
+      {"straße.doc", "STRA~2WO.DOC"},
+      {"日本語.txt", "___~~ALB.TXT"},
+      {"😀x.txt", "__X~~YWV.TXT"},  // beyond the 16-bit range: two code units
+      {"\xff\xfe" "ab", "__AB~K52"},     // not UTF-8: each byte a character of its own
   };
-  for (const auto& e : expected) EXPECT_EQ(names.at(e.name), e.short_name) << e.name;
-  // Past nine, the stem gives up a character for the number.
-  std::vector<std::string> many;
-  for (int i = 0; i < 12; ++i) many.push_back("Quarry Database " + std::to_string(100 + i));
-  const std::map<std::string, std::string> numbered = AssignShortNames(many);
-  EXPECT_EQ(numbered.at("Quarry Database 108"), "QUARRY~9");
-  EXPECT_EQ(numbered.at("Quarry Database 109"), "QUARR~10");
-  EXPECT_EQ(numbered.at("Quarry Database 111"), "QUARR~12");
+  std::vector<std::string> names;
+  for (const auto& e : expected) {
+    EXPECT_EQ(HashedShortName(e.name), e.short_name) << e.name;
+    if (std::string_view(e.name) != "PROGRAM FILES") names.push_back(e.name);
+  }
+  names.push_back("Prog1");
+  names.push_back("readme.txt");
+  const std::map<std::string, std::string> assigned = AssignShortNames(names);
+  for (const auto& e : expected) {
+    if (std::string_view(e.name) != "PROGRAM FILES") {
+      EXPECT_EQ(assigned.at(e.name), e.short_name) << e.name;
+    }
+  }
+  // An 8.3 name is its own short name; siblings do not change a name's.
+  EXPECT_EQ(assigned.at("Prog1"), "Prog1");
+  EXPECT_EQ(assigned.at("readme.txt"), "readme.txt");
+  EXPECT_EQ(AssignShortNames({"Program Files"}).at("Program Files"), "PROG~FBU");
 }
 
 TEST(NameRulesTest, FoldingComparesLikeWindows) {

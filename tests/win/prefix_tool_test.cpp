@@ -61,5 +61,43 @@ TEST(PrefixToolTest, CreatesAPrefixAndMapsPaths) {
   fs::remove_all(dir, ignored);
 }
 
+// The machine's architecture comes from WINEARCH, as for Wine: a 64-bit
+// machine (the default) has its 32-bit side, where the tool (a 64-bit
+// program, like reg.exe) sees the system directory as it is; a bad value is
+// refused with one line.
+TEST(PrefixToolTest, WinearchChoosesTheMachine) {
+  const fs::path tool = fs::path(WENMOOR_BIN_DIR) / "wenmoor";
+  if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not built";
+  std::string pattern = (fs::temp_directory_path() / "wenmoor-tool.XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const fs::path dir = pattern;
+  const struct {
+    const char* winearch;
+    const char* arch_line;
+  } cases[] = {{"", "#arch=win64"}, {"win64", "#arch=win64"}, {"win32", "#arch=win32"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.winearch);
+    const fs::path prefix = dir / (std::string("m") + c.winearch);
+    const std::string env = "WINEARCH='" + std::string(c.winearch) + "' WINEPREFIX='" + prefix.string() + "' '" +
+                            tool.string() + "' prefix ";
+    const Result created = RunTool(env + "create");
+    ASSERT_EQ(created.status, 0) << created.output;
+    const Result head = RunTool("grep -c '^" + std::string(c.arch_line) + "$' '" + (prefix / "system.reg").string() + "'");
+    EXPECT_EQ(head.output, "1\n");
+    const bool wow64 = std::string(c.arch_line) == "#arch=win64";
+    EXPECT_EQ(fs::is_directory(prefix / "drive_c" / "Program Files (x86)"), wow64);
+    EXPECT_EQ(fs::is_directory(prefix / "drive_c" / "windows" / "syswow64"), wow64);
+    EXPECT_EQ(RunTool(env + "path 'C:\\windows\\system32'").output,
+              (prefix / "drive_c" / "windows" / "system32").string() + "\n");
+  }
+  const Result bad = RunTool("WINEARCH=win16 '" + tool.string() + "' prefix create '" + (dir / "bad").string() + "'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.output, "wenmoor prefix: WINEARCH is 'win16'; a prefix is made for win32 or win64\n");
+  EXPECT_FALSE(fs::exists(dir / "bad"));
+
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
 }  // namespace
 }  // namespace wenmoor

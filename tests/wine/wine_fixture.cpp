@@ -91,8 +91,8 @@ void WineTest::HoldServer() const {
 
 void WineTest::EndServer() const { InPrefix("wineserver -k; wineserver -w"); }
 
-std::string WineTest::WineValue(const std::string& key, const std::string& name) const {
-  const auto r = Wine("reg query '" + key + "' /v '" + name + "'");
+std::string WineTest::WineValue(const std::string& key, const std::string& name, const std::string& view) const {
+  const auto r = Wine("reg query '" + key + "' /v '" + name + "' " + view);
   if (r.status != 0) return "<missing>";
   std::istringstream lines(r.output);
   const std::string head = "    " + name + "    ";
@@ -105,7 +105,9 @@ std::string WineTest::WineValue(const std::string& key, const std::string& name)
   return "<missing>";
 }
 
-bool WineTest::WineKeyExists(const std::string& key) const { return Wine("reg query '" + key + "'").status == 0; }
+bool WineTest::WineKeyExists(const std::string& key, const std::string& view) const {
+  return Wine("reg query '" + key + "' " + view).status == 0;
+}
 
 void WineTest::BuildQuarry() const {
   const fs::path program = dir_ / "prog" / "quarry-setup";

@@ -1,5 +1,8 @@
 // Tests against Debian's real Wine: a prefix made by `wineboot --init`, used
-// by our programs and by Wine's own (reg, wineboot, uninstaller, cmd).
+// by our programs and by Wine's own (reg, wineboot, uninstaller, cmd). Wine
+// makes a 64-bit machine, on which our setup programs and uninstaller are
+// 32-bit programs: what they install is in the 32-bit view (Wow6432Node,
+// "Program Files (x86)", syswow64).
 //
 // The Wine-made prefix is made once per build tree ("wine-template" beside
 // bin/, under a lock, so that parallel test processes make it once) and
@@ -36,10 +39,12 @@ class WineTest : public ::testing::Test {
   // Ends the prefix's server, which writes its registry back to the files.
   void EndServer() const;
 
-  // `wine reg query <key> /v <name>`: the data Wine reports, or "<missing>".
-  std::string WineValue(const std::string& key, const std::string& name) const;
-  // Whether `wine reg query <key>` finds the key.
-  bool WineKeyExists(const std::string& key) const;
+  // `wine reg query <key> /v <name> [view]`: the data Wine reports, or
+  // "<missing>". `view` is empty (Wine's 64-bit reg.exe: the 64-bit view)
+  // or "/reg:32", the view of 32-bit programs, ours among them.
+  std::string WineValue(const std::string& key, const std::string& name, const std::string& view = "") const;
+  // Whether `wine reg query <key> [view]` finds the key.
+  bool WineKeyExists(const std::string& key, const std::string& view = "") const;
 
   // Builds the Quarry distribution (setup.exe in Out()) from the built-in script.
   void BuildQuarry() const;

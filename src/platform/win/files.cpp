@@ -287,8 +287,11 @@ bool MoveFileEx(std::string_view source, std::string_view dest, uint32_t flags) 
     OsVersionInfo version;
     if (!GetVersionEx(version)) return false;
     if (version.IsWin9x()) return Fail(ERROR_CALL_NOT_IMPLEMENTED);
-    std::optional<std::string> from = paths.FullPath(source);
-    std::optional<std::string> to = dest.empty() ? std::optional<std::string>("") : paths.FullPath(dest);
+    // The restart that carries it out is a 64-bit program: the names are
+    // written as it understands them (syswow64 rather than a 32-bit
+    // program's system32).
+    std::optional<std::string> from = paths.NativePath(source);
+    std::optional<std::string> to = dest.empty() ? std::optional<std::string>("") : paths.NativePath(dest);
     if (!from || !to) return false;
     try {
       AddPendingRename(Machine::Current().Registry(),

@@ -10,6 +10,8 @@
 #include "platform/rtl/typeinfo.h"
 #include "platform/win/paths.h"
 #include "platform/win/prefix.h"
+#include "platform/win/registry_view.h"
+#include "platform/win/wow64.h"
 
 namespace fs = std::filesystem;
 
@@ -148,13 +150,34 @@ std::string Machine::EnvironmentVariable(std::string_view name) {
             .value_or("All Users");
     return profiles_dir() + "\\" + all;
   }
-  if (SameText(name, "ProgramFiles"))
-    return RegString(reg, RootKey::LocalMachine, kWinVersion, "ProgramFilesDir").value_or("C:\\Program Files");
-  if (SameText(name, "CommonProgramFiles"))
-    return RegString(reg, RootKey::LocalMachine, kWinVersion, "CommonFilesDir")
-        .value_or("C:\\Program Files\\Common Files");
+  for (const auto& [variable, folder] : {std::pair{"ProgramFiles", ProgramFolder::kProgramFiles},
+                                         std::pair{"CommonProgramFiles", ProgramFolder::kCommonFiles}}) {
+    if (SameText(name, variable))
+      return RegisteredProgramFolder(folder).value_or("C:\\" + DefaultProgramFolder(folder));
+  }
   if (SameText(name, "APPDATA")) return RegString(reg, RootKey::CurrentUser, kShellFolders, "AppData").value_or("");
   return "";
+}
+
+std::optional<std::string> Machine::RegisteredProgramFolder(ProgramFolder folder) {
+  const char* value = folder == ProgramFolder::kProgramFiles ? "ProgramFilesDir" : "CommonFilesDir";
+  const RegistryView view(*registry_, ProgramBitness());
+  try {
+    if (std::optional<RegValue> v = view.QueryValue(RootKey::LocalMachine, kWinVersion, value); v && v->AsString())
+      return v->AsString();
+    if (view.Redirected()) {
+      const std::string x86 = std::string(value) + " (x86)";
+      return RegString(*registry_, RootKey::LocalMachine, kWinVersion, x86);
+    }
+  } catch (const std::exception&) {
+    // An unreadable hive names no folder, as a missing value does.
+  }
+  return std::nullopt;
+}
+
+std::string Machine::DefaultProgramFolder(ProgramFolder folder) {
+  const std::string base = SeesWow64View(prefix_) ? "Program Files (x86)" : "Program Files";
+  return folder == ProgramFolder::kProgramFiles ? base : base + "\\Common Files";
 }
 
 std::string Machine::ExpandEnvironmentStrings(std::string_view text) {

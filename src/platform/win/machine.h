@@ -21,7 +21,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -83,8 +85,24 @@ class Machine {
   // paths. Unknown names stay as written (%UNKNOWN%).
   std::string ExpandEnvironmentStrings(std::string_view text);
   // One variable of that environment, expanded as a Windows process sees
-  // it; empty when not set.
+  // it; empty when not set. ProgramFiles and CommonProgramFiles are the
+  // running program's folders (RegisteredProgramFolder).
   std::string EnvironmentVariable(std::string_view name);
+
+  // The program files folders as the running program knows them:
+  // "ProgramFilesDir" / "CommonFilesDir" under
+  // HKLM\Software\Microsoft\Windows\CurrentVersion in its registry view (the
+  // 32-bit view has its own). On the 32-bit view of a 64-bit machine whose
+  // 32-bit side names none (a prefix made by a Wine without its 32-bit
+  // half), "ProgramFilesDir (x86)" / "CommonFilesDir (x86)" of the 64-bit
+  // key, as Wine sets %ProgramFiles% for a 32-bit program. nullopt when the
+  // registry names the folder nowhere; DefaultProgramFolder then gives its
+  // place below a drive: "Program Files" ("Program Files (x86)" for a
+  // 32-bit program on a 64-bit machine), with "\Common Files" for the
+  // common files.
+  enum class ProgramFolder : uint8_t { kProgramFiles, kCommonFiles };
+  std::optional<std::string> RegisteredProgramFolder(ProgramFolder folder);
+  std::string DefaultProgramFolder(ProgramFolder folder);
 
  private:
   static void AtExit();

@@ -1,9 +1,11 @@
 // Name comparison and short names.
 #include "platform/win/name_rules.h"
 
-#include <algorithm>
+#include <clocale>
 #include <cstdint>
-#include <set>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 
 namespace wenmoor::platform {
 
@@ -23,8 +25,11 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
   } else if ((b0 & 0xF0) == 0xE0) {
     cp = b0 & 0x0F;
     len = 3;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    cp = b0 & 0x07;
+    len = 4;
   } else {
-    return false;  // four-byte sequences hold no letters we fold
+    return false;
   }
   if (i + static_cast<size_t>(len) > s.size()) return false;
   for (int k = 1; k < len; ++k) {
@@ -32,7 +37,8 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
     if ((b & 0xC0) != 0x80) return false;
     cp = cp << 6 | (b & 0x3F);
   }
-  if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800)) return false;  // overlong
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;  // overlong, or no character
   i += static_cast<size_t>(len);
   return true;
 }
@@ -43,8 +49,13 @@ void EncodeUtf8(char32_t cp, std::string& out) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
@@ -70,41 +81,44 @@ char32_t UpperCase(char32_t c) {
   return c;
 }
 
-bool IsShortChar(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+// The UTF-16 code units of a UTF-8 name, as Wine's file system layer
+// converts the host's names; a byte that starts no valid sequence stands
+// for U+FFFD.
+std::u16string Utf16Units(std::string_view name) {
+  std::u16string out;
+  out.reserve(name.size());
+  size_t i = 0;
+  while (i < name.size()) {
+    char32_t cp = 0;
+    if (!DecodeUtf8(name, i, cp)) {
+      out += u'\uFFFD';
+      ++i;
+    } else if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
 }
 
-// The stem and extension a long name contributes to its short name.
-void Mangle(std::string_view name, std::string& stem, std::string& ext) {
-  std::string cleaned;
-  for (char c : name)
-    if (c != ' ') cleaned += c;
-  const size_t first = cleaned.find_first_not_of('.');
-  cleaned = first == std::string::npos ? std::string() : cleaned.substr(first);
-  const size_t dot = cleaned.rfind('.');
-  std::string base = dot == std::string::npos ? cleaned : cleaned.substr(0, dot);
-  std::string extension = dot == std::string::npos ? std::string() : cleaned.substr(dot + 1);
-  auto clean = [](std::string_view part, size_t limit) {
-    std::string out;
-    for (size_t i = 0; i < part.size() && out.size() < limit; ++i) {
-      const char c = part[i];
-      if (c == '.') continue;
-      if (static_cast<unsigned char>(c) >= 0x80) {
-        // One '_' per character, not per byte.
-        while (i + 1 < part.size() && (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) ++i;
-        out += '_';
-      } else if (IsShortChar(c)) {
-        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-      } else {
-        out += '_';
-      }
-    }
-    return out;
-  };
-  stem = clean(base, 8);
-  ext = clean(extension, 3);
-  if (stem.empty()) stem = "_";
+// Lower case of one code unit by Unicode's simple mapping, as Wine's
+// towlower has it (the process's own locale may be "C", which folds ASCII only).
+char16_t LowerUnit(char16_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
+  if (c >= 0xD800 && c <= 0xDFFF) return c;  // a half of a pair has no case
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (!utf8) return c;
+  const wint_t lower = ::towlower_l(static_cast<wint_t>(c), utf8);
+  return lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
+}
+
+// Characters that cannot stand in a short name Wine makes (besides
+// anything beyond ASCII): those DOS refuses, and "~" and "." that the
+// short name's own form uses.
+bool IsInvalidShortChar(char16_t c) {
+  return c > 0x7F || std::u16string_view(u"*?<>|\"+=,;[] \u00E5~.").find(c) != std::u16string_view::npos;
 }
 
 }  // namespace
@@ -141,46 +155,60 @@ bool IsValidComponent(std::string_view name) {
 }
 
 bool IsShortName(std::string_view name) {
-  if (name == "." || name == "..") return true;
-  const size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
-  for (char c : base)
-    if (!IsShortChar(c)) return false;
-  for (char c : ext)
-    if (!IsShortChar(c)) return false;  // a second dot lands here
-  return true;
+  if (name.empty() || name.size() > 12) return false;
+  if (name[0] == '.') return name == "." || name == "..";
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c > 0x7F || std::string_view("*?<>|\"+=,;[] :/\\").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+    if (c == '.') {
+      if (dot != std::string_view::npos) return false;
+      dot = i;
+    }
+  }
+  if (dot == std::string_view::npos) return name.size() <= 8;
+  return dot <= 8 && name.size() - dot > 1 && name.size() - dot < 5;
+}
+
+std::string HashedShortName(std::string_view name) {
+  static constexpr char kHashChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+  const std::u16string units = Utf16Units(name);
+  if (units.empty()) return std::string();
+  const size_t n = units.size();
+  // The hash of the name folded to lower case: the short name does not
+  // depend on the case in which the long name was written.
+  uint16_t hash = 0xbeef;
+  for (size_t i = 0; i + 1 < n; ++i)
+    hash = static_cast<uint16_t>((hash << 3) ^ (hash >> 5) ^ LowerUnit(units[i]) ^ (LowerUnit(units[i + 1]) << 8));
+  hash = static_cast<uint16_t>((hash << 3) ^ (hash >> 5) ^ LowerUnit(units[n - 1]));
+
+  // The extension starts at the last dot that is neither the first nor the
+  // last character.
+  size_t ext = std::u16string::npos;
+  for (size_t i = 1; i + 1 < n; ++i)
+    if (units[i] == u'.') ext = i;
+
+  std::string out;
+  const auto put = [&out](char16_t c) {
+    out += IsInvalidShortChar(c) ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  };
+  size_t i = 0;
+  for (; i < 4 && i < n && i != ext; ++i) put(units[i]);
+  out.append(5 - i, '~');
+  out += kHashChars[(hash >> 10) & 0x1f];
+  out += kHashChars[(hash >> 5) & 0x1f];
+  out += kHashChars[hash & 0x1f];
+  if (ext != std::u16string::npos) {
+    out += '.';
+    for (size_t e = ext + 1; e < n && e <= ext + 3; ++e) put(units[e]);
+  }
+  return out;
 }
 
 std::map<std::string, std::string> AssignShortNames(const std::vector<std::string>& names) {
   std::map<std::string, std::string> result;
-  std::set<std::string> taken;  // upper-case short names in use
-  std::vector<std::pair<std::string, std::string>> longs;  // (upper-case name, name)
-  for (const std::string& n : names) {
-    if (IsShortName(n)) {
-      result[n] = n;
-      taken.insert(FoldFileName(n));
-    } else {
-      longs.emplace_back(FoldFileName(n), n);
-    }
-  }
-  std::sort(longs.begin(), longs.end());
-  for (const auto& [upper, name] : longs) {
-    std::string stem, ext;
-    Mangle(name, stem, ext);
-    for (uint64_t n = 1;; ++n) {
-      const std::string tail = "~" + std::to_string(n);
-      const size_t keep = tail.size() >= 8 ? 1 : 8 - tail.size();
-      std::string candidate = stem.substr(0, std::min(stem.size(), keep)) + tail;
-      if (!ext.empty()) candidate += "." + ext;
-      if (taken.insert(candidate).second) {
-        result[name] = candidate;
-        break;
-      }
-    }
-  }
+  for (const std::string& n : names) result.emplace(n, IsShortName(n) ? n : HashedShortName(n));
   return result;
 }
 

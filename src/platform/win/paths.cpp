@@ -18,6 +18,7 @@
 
 #include "platform/win/file_time.h"
 #include "platform/win/name_rules.h"
+#include "platform/win/wow64.h"
 #include "platform/win/process.h"
 #include "platform/win/win_error.h"
 
@@ -335,6 +336,20 @@ std::optional<std::string> PathMap::FullPath(std::string_view win_path) const {
   return p->ToString();
 }
 
+std::optional<WinPath> PathMap::ParseForFiles(std::string_view win_path) const {
+  std::optional<WinPath> p = Parse(win_path);
+  if (!p || ProgramBitness() != Bitness::k32) return p;
+  if (!two_views_) two_views_ = HasTwoViews(prefix_);
+  if (*two_views_) RedirectSystemDirectory(p->drive, p->components);
+  return p;
+}
+
+std::optional<std::string> PathMap::NativePath(std::string_view win_path) const {
+  std::optional<WinPath> p = ParseForFiles(win_path);
+  if (!p) return std::nullopt;
+  return p->ToString();
+}
+
 void PathMap::DropListing(const DirId& id) {
   const auto it = listings_.find(id);
   if (it == listings_.end()) return;
@@ -467,7 +482,7 @@ std::string Spell(const fs::path& root, const std::vector<std::string>& componen
 std::optional<PathMap::HostLookup> PathMap::LookUp(std::string_view win_path) {
   CatchUpWithNotices();
   if (last_absent_ && last_absent_->win_path == win_path) return last_absent_->result;
-  const std::optional<WinPath> p = Parse(win_path);
+  const std::optional<WinPath> p = ParseForFiles(win_path);
   if (!p) return std::nullopt;
   const fs::path* root = FindDrive(p->drive);
   if (!root) {
@@ -631,7 +646,7 @@ std::optional<std::string> PathMap::ShortPathName(std::string_view win_path) {
 }
 
 std::optional<std::string> PathMap::LongPathName(std::string_view win_path) {
-  const std::optional<WinPath> p = Parse(win_path);
+  const std::optional<WinPath> p = ParseForFiles(win_path);
   if (!p) return std::nullopt;
   std::optional<fs::path> root = DriveRoot(p->drive);
   if (!root) {
@@ -749,7 +764,7 @@ void PathMap::ForgetKnownThrough(const DirId& id, std::optional<std::string_view
 bool PathMap::IsKnownDirectory(std::string_view win_path) {
   CatchUpWithNotices();
   if (last_known_dir_ && *last_known_dir_ == win_path) return true;
-  const std::optional<WinPath> p = Parse(win_path);
+  const std::optional<WinPath> p = ParseForFiles(win_path);
   if (!p) return false;
   const fs::path* root = FindDrive(p->drive);
   if (!root) return false;
@@ -760,7 +775,7 @@ bool PathMap::IsKnownDirectory(std::string_view win_path) {
 
 std::optional<PathMap::NameStamp> PathMap::StampOf(std::string_view win_path) {
   CatchUpWithNotices();
-  const std::optional<WinPath> p = Parse(win_path);
+  const std::optional<WinPath> p = ParseForFiles(win_path);
   if (!p || p->components.empty()) return std::nullopt;
   const fs::path* root = FindDrive(p->drive);
   if (!root) return std::nullopt;

@@ -9,7 +9,8 @@
 // Resolution (ToHost): "." and ".." are folded first, as GetFullPathName
 // does. Then each component that exists on disk is taken with the case it
 // has there, found without regard to case (as Windows and Wine do); a short
-// (8.3) name such as PROGRA~1 is found too. The first component that does
+// (8.3) name as Wine gives it (PROG~FBU for "Program Files", name_rules.h)
+// is found too. The first component that does
 // not exist, and everything after it, is kept with the case given, so that
 // a new file or directory is created as the caller spelled it.
 //
@@ -59,6 +60,14 @@
 // the drive with the longest matching root (so paths under drive_c are
 // C:\..., not Z:\prefix\drive_c\...); one outside every drive through Z:\.
 //
+// File-system redirection: for a 32-bit program on a machine with two
+// views (wow64.h), C:\windows\system32 is C:\windows\syswow64 (and
+// C:\windows\sysnative the real system32) in every lookup of a file:
+// ToHost, LookUp, LongPathName, ShortPathName and what is built on them.
+// FullPath (GetFullPathName) leaves the name as given, as Windows does;
+// NativePath gives the name that every program of the machine, of either
+// bitness, understands for the same file.
+//
 // Contract: no exceptions for bad input; an unusable path answers nullopt
 // and leaves ERROR_PATH_NOT_FOUND (unmapped drive, UNC path) or
 // ERROR_INVALID_NAME (a component with < > " | ? * or control characters)
@@ -100,6 +109,10 @@ class PathMap {
   std::optional<WinPath> Parse(std::string_view win_path) const;
   // GetFullPathName: Parse(...)->ToString(), with case as given.
   std::optional<std::string> FullPath(std::string_view win_path) const;
+  // FullPath with the file-system redirection of the running program
+  // applied: the path a 64-bit program names the same file by (for what is
+  // left for the machine's restart, done by 64-bit programs).
+  std::optional<std::string> NativePath(std::string_view win_path) const;
 
   // The host path behind `win_path` (see Resolution above).
   std::optional<std::filesystem::path> ToHost(std::string_view win_path);
@@ -135,16 +148,14 @@ class PathMap {
   std::string ProgramDirectory() const;
 
   // GetShortPathName: the existing path with every component in its short
-  // (8.3) form. A name that is already a valid 8.3 name stays as it is;
-  // others get the first six usable characters, "~" and a number (then
-  // five and a two-digit number, and so on), upper-case, and the first three
-  // characters of the extension: "Program Files" -> "PROGRA~1". Numbers are
-  // given among the directory's long names that share the same stem, in the
-  // order of their upper-case names, skipping names that an 8.3 entry
-  // already has. nullopt (ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND) when
-  // the path does not exist.
+  // (8.3) form. A name that is already an 8.3 name stays as it is; others
+  // get the short name Wine gives them (name_rules.h): "Program Files" ->
+  // "PROG~FBU". A redirected directory appears as the one it leads to
+  // (see File-system redirection). nullopt (ERROR_FILE_NOT_FOUND /
+  // ERROR_PATH_NOT_FOUND) when the path does not exist.
   std::optional<std::string> ShortPathName(std::string_view win_path);
-  // GetLongPathName: the existing path with every component as stored.
+  // GetLongPathName: the existing path with every component as stored (a
+  // redirected directory as the one it leads to).
   std::optional<std::string> LongPathName(std::string_view win_path);
 
   // Whether `win_path` names an existing directory whose path the map
@@ -190,6 +201,8 @@ class PathMap {
   struct DirIdHash {
     size_t operator()(const DirId& id) const { return std::hash<uint64_t>()(id.ino * 31 + id.dev); }
   };
+  // Parse, with the running program's file-system redirection applied.
+  std::optional<WinPath> ParseForFiles(std::string_view win_path) const;
   // The entry of `dir` that `name` means (exact, case-folded or short
   // name), or nullopt when there is none. `dir_stat`, when given, is a
   // stat() of `dir` made just now.
@@ -230,6 +243,7 @@ class PathMap {
   void ReadDosDevices() const;
 
   std::filesystem::path prefix_;
+  mutable std::optional<bool> two_views_;  // HasTwoViews(prefix_), asked once
   // Drive letter -> host directory. Read once; re-read when a letter that
   // is not known is asked for, so drives added later are seen.
   mutable std::map<char, std::filesystem::path> drives_;

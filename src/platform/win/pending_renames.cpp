@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/win/machine.h"
+#include "platform/win/paths.h"
 #include "platform/win/reg_text.h"
 
 namespace wenmoor::platform {
@@ -102,7 +104,9 @@ void ClearPendingRenames(RegistryStore& registry) {
 
 std::vector<PendingRename> WithdrawPendingRenames(RegistryStore& registry, std::string_view target) {
   std::vector<PendingRename> renames = ReadPendingRenames(registry);
-  const std::string fold = FoldName(target);
+  // The list holds native names (MoveFileEx writes them so): a 32-bit
+  // program's system32 is syswow64 there.
+  const std::string fold = FoldName(Machine::Current().Paths().NativePath(target).value_or(std::string(target)));
   const auto aimed = [&](const PendingRename& r) { return !r.target.empty() && FoldName(r.target) == fold; };
   std::vector<PendingRename> withdrawn;
   std::copy_if(renames.begin(), renames.end(), std::back_inserter(withdrawn), aimed);

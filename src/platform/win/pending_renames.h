@@ -47,7 +47,9 @@ void AddPendingRename(RegistryStore& registry, const PendingRename& rename);
 // Removes the value (after the restart has carried the operations out).
 void ClearPendingRenames(RegistryStore& registry);
 // Takes the operations that would replace `target` (compared without regard
-// to case) out of the list and returns them; the others stay as stored.
+// to case, by the name the running program's file-system redirection gives
+// it, paths.h NativePath) out of the list and returns them; the others stay
+// as stored.
 std::vector<PendingRename> WithdrawPendingRenames(RegistryStore& registry, std::string_view target);
 
 }  // namespace wenmoor::platform

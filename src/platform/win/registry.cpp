@@ -70,9 +70,10 @@ bool TRegistry::OpenKey(const std::string& key, bool can_create) {
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   const bool relative = IsRelative(key);
   std::string path = WithoutLeadingBackslash(key);
-  const HKEY opened = RegHandles::Open(*store_, GetBaseKey(relative), path, KEY_READ, false);
+  const uint32_t read = KEY_READ | (access_ & KEY_WOW64_RES);
+  const HKEY opened = RegHandles::Open(*store_, GetBaseKey(relative), path, read, false);
   if (opened == 0) return false;
-  access_ = KEY_READ;
+  access_ = read;
   if (current_key_ != 0 && relative) path = current_path_ + "\\" + path;
   ChangeKey(opened, std::move(path));
   return true;
@@ -89,7 +90,8 @@ void TRegistry::CloseKey() {
 
 bool TRegistry::CreateKey(const std::string& key) {
   const HKEY created =
-      RegHandles::Open(*store_, GetBaseKey(IsRelative(key)), WithoutLeadingBackslash(key), KEY_ALL_ACCESS, true);
+      RegHandles::Open(*store_, GetBaseKey(IsRelative(key)), WithoutLeadingBackslash(key),
+                       KEY_ALL_ACCESS | (access_ & KEY_WOW64_RES), true);
   if (created == 0) throw ERegistryException("Failed to create key %s", key);
   RegHandles::Close(created);
   return true;
@@ -114,12 +116,12 @@ bool TRegistry::DeleteKey(const std::string& key) {
     SetCurrentKey(old_key);
     RegHandles::Close(doomed);
   }
-  return RegHandles::DeleteSubKey(*store_, GetBaseKey(relative), path);
+  return RegHandles::DeleteSubKey(*store_, GetBaseKey(relative), path, access_);
 }
 
 bool TRegistry::KeyExists(const std::string& key) {
   const uint32_t old_access = access_;
-  access_ = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS;
+  access_ = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | (old_access & KEY_WOW64_RES);
   const HKEY opened = GetKey(key);
   access_ = old_access;
   if (opened != 0) RegHandles::Close(opened);

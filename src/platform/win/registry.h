@@ -15,6 +15,12 @@
 // Errors of the store itself (a corrupt hive, a full disk) pass through as
 // RegistryFormatError / RegistryIoError.
 //
+// Views: on a 64-bit machine the object sees the registry as the running
+// program does (a 32-bit program: its 32-bit view, registry_view.h), unless
+// Access carries KEY_WOW64_32KEY or KEY_WOW64_64KEY, which every open,
+// create and delete of the object then honours. CurrentPath() is the path
+// as asked for; the key opened may be stored elsewhere (Wow6432Node).
+//
 // Ownership: the object owns its current key handle and closes it; it uses
 // (does not own) a RegistryStore, by default the machine's
 // (platform::CurrentRegistry()), which must outlive it.

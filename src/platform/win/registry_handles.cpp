@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win/registry_view.h"
+
 namespace wenmoor {
 
 using platform::RootKey;
@@ -18,14 +20,6 @@ struct Table {
 Table& Handles() {
   static Table table;
   return table;
-}
-
-std::string JoinPath(const std::string& base, std::string_view sub) {
-  while (!sub.empty() && sub.front() == '\\') sub.remove_prefix(1);
-  while (!sub.empty() && sub.back() == '\\') sub.remove_suffix(1);
-  if (sub.empty()) return base;
-  if (base.empty()) return std::string(sub);
-  return base + "\\" + std::string(sub);
 }
 
 }  // namespace
@@ -63,11 +57,19 @@ std::optional<RegKeyInfoOfHandle> RegHandles::Lookup(platform::RegistryStore& st
   return it->second;
 }
 
+platform::Bitness ViewOfAccess(uint32_t access) {
+  if (access & KEY_WOW64_32KEY) return platform::Bitness::k32;
+  if (access & KEY_WOW64_64KEY) return platform::Bitness::k64;
+  return platform::ProgramBitness();
+}
+
 HKEY RegHandles::Open(platform::RegistryStore& store, HKEY base, std::string_view subkey, uint32_t access,
                       bool create) {
   auto info = Lookup(store, base);
   if (!info) return 0;
-  RegKeyInfoOfHandle opened{info->store, info->root, JoinPath(info->path, subkey), access};
+  const platform::StoredKey key = platform::RegistryView(*info->store, ViewOfAccess(access))
+                                      .ResolveBelow(platform::StoredKey{info->root, info->path}, subkey);
+  RegKeyInfoOfHandle opened{info->store, key.root, key.path, access};
   // Creating needs the right to add subkeys to the key it starts from. One
   // store operation either way: CreateKey answers true for a key that exists.
   const bool may_create = create && (info->access & KEY_CREATE_SUB_KEY);
@@ -89,12 +91,14 @@ bool RegHandles::Close(HKEY key) {
   return t.open.erase(key) > 0;
 }
 
-bool RegHandles::DeleteSubKey(platform::RegistryStore& store, HKEY base, std::string_view subkey) {
+bool RegHandles::DeleteSubKey(platform::RegistryStore& store, HKEY base, std::string_view subkey, uint32_t access) {
   auto info = Lookup(store, base);
   if (!info) return false;
-  const std::string path = JoinPath(info->path, subkey);
-  if (path == info->path) return false;  // a key cannot delete itself through an empty name
-  return info->store->DeleteKey(info->root, path);
+  const platform::StoredKey base_key{info->root, info->path};
+  const platform::RegistryView view(*info->store, ViewOfAccess((access & KEY_WOW64_RES) ? access : info->access));
+  const platform::StoredKey key = view.ResolveBelow(base_key, subkey);
+  if (key == base_key || key.path.empty()) return false;  // a key cannot delete itself through an empty name
+  return info->store->DeleteKey(key.root, key.path);
 }
 
 }  // namespace wenmoor

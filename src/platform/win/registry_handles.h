@@ -3,6 +3,11 @@
 // rights it was opened with; the predefined keys (HKEY_CLASSES_ROOT ...) are
 // handles with every right on the root of their key.
 //
+// A handle stands for a key as stored: an open in the 32-bit view of a
+// 64-bit machine (a 32-bit program, or KEY_WOW64_32KEY) resolves the name
+// through the view once, as Windows does, and what is opened below the
+// handle is resolved from there in the view of that open.
+//
 // The prefix has no per-user permissions: an open succeeds whenever the key
 // exists (or could be created), whatever rights are asked for. The rights
 // still bind the handle: an operation that needs a right the handle was not
@@ -16,6 +21,7 @@
 #include <string_view>
 
 #include "platform/win/registry_store.h"
+#include "platform/win/wow64.h"
 
 namespace wenmoor {
 
@@ -44,6 +50,15 @@ inline constexpr uint32_t KEY_READ = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KE
 inline constexpr uint32_t KEY_WRITE = STANDARD_RIGHTS_WRITE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 inline constexpr uint32_t KEY_EXECUTE = KEY_READ;
 inline constexpr uint32_t KEY_ALL_ACCESS = 0x000F003F;
+// Which view of a 64-bit machine's registry an open sees (registry_view.h):
+// no flag means the view of the running program's bitness.
+inline constexpr uint32_t KEY_WOW64_64KEY = 0x0100;
+inline constexpr uint32_t KEY_WOW64_32KEY = 0x0200;
+inline constexpr uint32_t KEY_WOW64_RES = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
+
+// The view that an open with `access` sees: KEY_WOW64_32KEY or
+// KEY_WOW64_64KEY when given, else the running program's bitness.
+platform::Bitness ViewOfAccess(uint32_t access);
 
 // The store's root of a predefined key; nullopt for HKEY_PERFORMANCE_DATA
 // and any other number.
@@ -54,7 +69,7 @@ HKEY HandleOfRootKey(platform::RootKey root);
 struct RegKeyInfoOfHandle {
   platform::RegistryStore* store = nullptr;
   platform::RootKey root = platform::RootKey::LocalMachine;
-  std::string path;  // below the root, without leading backslash
+  std::string path;  // the key as stored, below the root, without leading backslash
   uint32_t access = 0;
 };
 
@@ -73,8 +88,12 @@ class RegHandles {
   static bool Close(HKEY key);
   // What the handle stands for; nullopt for an unknown handle.
   static std::optional<RegKeyInfoOfHandle> Lookup(platform::RegistryStore& store, HKEY key);
-  // Deletes `subkey` of `base` when it has no subkeys of its own.
-  static bool DeleteSubKey(platform::RegistryStore& store, HKEY base, std::string_view subkey);
+  // Deletes `subkey` of `base` when it has no subkeys of its own; the name
+  // is resolved in the view that `access` names, else in that of `base`'s
+  // own open.
+  // `access` may name the view (KEY_WOW64_32KEY / KEY_WOW64_64KEY), as
+  // RegDeleteKeyEx's does.
+  static bool DeleteSubKey(platform::RegistryStore& store, HKEY base, std::string_view subkey, uint32_t access = 0);
 };
 
 }  // namespace wenmoor

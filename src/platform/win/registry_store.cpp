@@ -20,6 +20,7 @@
 #include "platform/win/regedit_file.h"
 #include "platform/win/undo_journal.h"
 #include "platform/win/wine_server.h"
+#include "platform/win/wow64.h"
 
 namespace wenmoor::platform {
 
@@ -98,14 +99,22 @@ struct Plan {
   }
 };
 
+// The option line of a hive file made new: the machine's architecture as
+// its system.reg names it (a prefix made for 32 bits stays one), 64 bits
+// for a machine that has none yet, as Wine makes them on a 64-bit host.
+static std::string ArchLine(const std::filesystem::path& prefix) {
+  return PrefixArch(prefix).value_or(Bitness::k64) == Bitness::k32 ? "#arch=win32" : "#arch=win64";
+}
+
 class RegistryStore::Impl {
  public:
   explicit Impl(std::filesystem::path prefix)
       : prefix_(std::move(prefix)),
-        system_(prefix_ / "system.reg", {";; All keys relative to REGISTRY\\\\Machine", "#arch=win64"}),
+        system_(prefix_ / "system.reg", {";; All keys relative to REGISTRY\\\\Machine", ArchLine(prefix_)}),
         user_(prefix_ / "user.reg",
-              {";; All keys relative to REGISTRY\\\\User\\\\" + std::string(kUserSid), "#arch=win64"}),
-        userdef_(prefix_ / "userdef.reg", {";; All keys relative to REGISTRY\\\\User\\\\.Default", "#arch=win64"}) {}
+              {";; All keys relative to REGISTRY\\\\User\\\\" + std::string(kUserSid), ArchLine(prefix_)}),
+        userdef_(prefix_ / "userdef.reg",
+                 {";; All keys relative to REGISTRY\\\\User\\\\.Default", ArchLine(prefix_)}) {}
 
   ~Impl() {
     if (counter_) ::munmap(counter_, sizeof(uint64_t));

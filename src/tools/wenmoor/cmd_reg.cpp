@@ -10,6 +10,14 @@
 // KEY is ROOT\Path with ROOT one of HKLM, HKCU, HKCR, HKU, HKCC (or the
 // full names). Without /f (or /y), a change that overwrites or deletes asks
 // on standard input, as reg.exe does.
+//
+// Every operation takes /reg:32 or /reg:64, the view of a 64-bit machine's
+// registry it works on (registry_view.h). The tool behaves like the 64-bit
+// reg.exe of such a machine: without either, it works on the 64-bit view,
+// the keys as stored (HKLM\Software\Wow6432Node shows as the key it is).
+// On a 32-bit machine both views are the same. An exported key is written
+// under the name it is stored by; an imported file's keys are taken in the
+// chosen view.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +30,9 @@
 
 #include "platform/win/machine.h"
 #include "platform/win/registry_store.h"
+#include "platform/win/registry_view.h"
 #include "platform/win/regedit_file.h"
+#include "platform/win/wow64.h"
 #include "tools/wenmoor/command.h"
 
 namespace wenmoor::tool {
@@ -54,6 +64,7 @@ std::string Lower(std::string s) {
 // argument.
 struct Options {
   std::vector<std::string> positional;
+  platform::Bitness view = platform::ProgramBitness();
   std::vector<std::pair<std::string, std::optional<std::string>>> switches;
 
   bool Has(const std::string& name) const {
@@ -80,7 +91,12 @@ Options Parse(const std::vector<std::string>& args, const std::vector<std::strin
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     const std::string name = a.size() >= 2 && (a[0] == '/' || a[0] == '-') ? Lower(a.substr(1)) : "";
-    if (name == "reg:32" || name == "reg:64") continue;  // one view of the registry here
+    if (name == "reg:32" || name == "reg:64") {
+      if (o.Has("reg:32") || o.Has("reg:64")) Syntax();  // one view, given once
+      o.switches.emplace_back(name, std::nullopt);
+      o.view = name == "reg:32" ? platform::Bitness::k32 : platform::Bitness::k64;
+      continue;
+    }
     if (Contains(flags, name) || Contains(with_argument, name)) {
       if (o.Has(name)) Syntax();
       std::optional<std::string> value;
@@ -162,21 +178,26 @@ void PrintValue(const std::string& name, const RegValue& v) {
               DataText(v).c_str());
 }
 
-void PrintKey(platform::RegistryStore& reg, RootKey root, const std::string& path, bool recurse) {
+// The stored key `key`, shown by the name it was asked for (`root`,
+// `path`), with its subkeys below it.
+void PrintKey(platform::RegistryStore& reg, const platform::StoredKey& key, RootKey root, const std::string& path,
+              bool recurse) {
   std::printf("%s\n", DisplayName(root, path).c_str());
-  for (const std::string& name : reg.ValueNames(root, path)) {
-    if (auto v = reg.QueryValue(root, path, name)) PrintValue(name, *v);
+  for (const std::string& name : reg.ValueNames(key.root, key.path)) {
+    if (auto v = reg.QueryValue(key.root, key.path, name)) PrintValue(name, *v);
   }
   std::printf("\n");
-  for (const std::string& sub : reg.SubKeyNames(root, path)) {
+  for (const std::string& sub : reg.SubKeyNames(key.root, key.path)) {
     const std::string child = path.empty() ? sub : path + "\\" + sub;
     if (recurse) {
-      PrintKey(reg, root, child, true);
+      PrintKey(reg, platform::StoredKey{key.root, key.path.empty() ? sub : key.path + "\\" + sub}, root, child, true);
     } else {
       std::printf("%s\n", DisplayName(root, child).c_str());
     }
   }
 }
+
+platform::RegistryView ViewOf(const Options& o) { return platform::RegistryView(platform::CurrentRegistry(), o.view); }
 
 // The value name chosen by /v Name or /ve; nullopt for neither.
 std::optional<std::string> ValueName(const Options& o) {
@@ -189,7 +210,7 @@ int Query(const std::vector<std::string>& args) {
   const Options o = Parse(args, {"ve", "s"}, {"v"});
   if (o.positional.size() != 1) Syntax();
   auto [root, path] = KeyOf(o.positional[0]);
-  platform::RegistryStore& reg = platform::CurrentRegistry();
+  const platform::RegistryView reg = ViewOf(o);
   if (!reg.KeyExists(root, path)) NotFound();
   std::printf("\n");
   if (auto name = ValueName(o)) {
@@ -199,7 +220,7 @@ int Query(const std::vector<std::string>& args) {
     PrintValue(*name, *v);
     std::printf("\n");
   } else {
-    PrintKey(reg, root, path, o.Has("s"));
+    PrintKey(reg.Store(), reg.Resolve(root, path), root, path, o.Has("s"));
   }
   return 0;
 }
@@ -250,7 +271,7 @@ int Add(const std::vector<std::string>& args) {
   const Options o = Parse(args, {"ve", "f"}, {"v", "t", "d", "s"});
   if (o.positional.size() != 1) Syntax();
   auto [root, path] = KeyOf(o.positional[0]);
-  platform::RegistryStore& reg = platform::CurrentRegistry();
+  const platform::RegistryView reg = ViewOf(o);
   const std::optional<std::string> name = ValueName(o);
   if (!name && (o.Has("t") || o.Has("d"))) Syntax();
   if (name) {
@@ -270,7 +291,7 @@ int Delete(const std::vector<std::string>& args) {
   const Options o = Parse(args, {"ve", "va", "f"}, {"v"});
   if (o.positional.size() != 1) Syntax();
   auto [root, path] = KeyOf(o.positional[0]);
-  platform::RegistryStore& reg = platform::CurrentRegistry();
+  const platform::RegistryView reg = ViewOf(o);
   if (!reg.KeyExists(root, path)) NotFound();
   const std::optional<std::string> name = ValueName(o);
   if (name && o.Has("va")) Syntax();
@@ -294,7 +315,8 @@ int Export(const std::vector<std::string>& args) {
   if (o.positional.size() != 2) Syntax();
   auto [root, path] = KeyOf(o.positional[0]);
   const std::string& file = o.positional[1];
-  auto text = platform::ExportRegeditFile(platform::CurrentRegistry(), root, path);
+  const platform::StoredKey key = ViewOf(o).Resolve(root, path);
+  auto text = platform::ExportRegeditFile(platform::CurrentRegistry(), key.root, key.path);
   if (!text) NotFound();
   if (std::ifstream(file).good()) ConfirmOrCancel(o, "y", "File " + file + " already exists. Overwrite");
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -322,7 +344,13 @@ int Import(const std::vector<std::string>& args) {
     }
     entries = platform::ParseRegeditFile(std::move(bytes), file);  // all or nothing
   }
-  platform::ApplyRegeditEntries(platform::CurrentRegistry(), entries);
+  const platform::RegistryView view = ViewOf(o);
+  for (platform::RegeditEntry& e : entries) {
+    const platform::StoredKey key = view.Resolve(e.root, e.path);
+    e.root = key.root;
+    e.path = key.path;
+  }
+  platform::ApplyRegeditEntries(view.Store(), entries);
   std::printf("%s\n", kDone);
   return 0;
 }
@@ -334,7 +362,9 @@ constexpr const char* kUsage =
     "       wenmoor reg delete KEY [/v Name | /ve | /va] [/f]\n"
     "       wenmoor reg export KEY FILE [/y]\n"
     "       wenmoor reg import FILE\n"
-    "KEY is ROOT\\Path, ROOT one of HKLM, HKCU, HKCR, HKU, HKCC.\n";
+    "KEY is ROOT\\Path, ROOT one of HKLM, HKCU, HKCR, HKU, HKCC.\n"
+    "Each takes /reg:32 or /reg:64: the 32-bit or the 64-bit view of a 64-bit machine's registry\n"
+    "(default: the 64-bit view, as the 64-bit reg.exe).\n";
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/wow64.h"
 #include "tools/wenmoor/command.h"
 
 namespace wenmoor::tool {
@@ -41,6 +42,9 @@ int Fail(const std::string& program, const std::string& reason, const std::strin
 
 int main(int argc, char** argv) {
   using namespace wenmoor::tool;
+  // A developer's tool, like the 64-bit reg.exe of a 64-bit machine: it
+  // sees the registry and the files as stored (wow64.h).
+  wenmoor::platform::SetProgramBitness(wenmoor::platform::Bitness::k64);
   const std::vector<std::string> argv_(argv + 1, argv + argc);
   if (argv_.empty()) return Fail("wenmoor", "no command given", "wenmoor --help");
   const std::string& name = argv_[0];

@@ -6,7 +6,10 @@
 //   2. on the 9x family, the [Rename] section of WININIT.INI (the file is
 //      then kept as WININIT.BAK, as Windows keeps it);
 //   3. the RunOnce values of HKLM, then of HKCU: each value is deleted
-//      before its command runs, and each command is waited for.
+//      before its command runs, and each command is waited for. On a
+//      64-bit machine HKLM's key of the 32-bit view comes after the 64-bit
+//      one: a 32-bit program (our setup programs) registers its command
+//      there, and Wine's restart runs both.
 //
 // The machine stops waiting for a restart once the files are in place,
 // before the RunOnce commands, so that a command that asks for another
@@ -28,6 +31,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/shutdown.h"
 #include "platform/win/win_error.h"
+#include "platform/win/wow64.h"
 #include "tools/wenmoor/command.h"
 
 namespace wenmoor::tool {
@@ -41,8 +45,10 @@ class Restart {
     PendingRenames();
     if (platform::ReadOsVersion(platform::CurrentRegistry()).IsWin9x()) WininitRenames();
     platform::ClearRestartPending();
-    RunOnce(HKEY_LOCAL_MACHINE, "HKLM");
-    RunOnce(HKEY_CURRENT_USER, "HKCU");
+    RunOnce(HKEY_LOCAL_MACHINE, "HKLM", KEY_WOW64_64KEY);
+    if (platform::HasTwoViews(platform::Machine::Current().Prefix()))
+      RunOnce(HKEY_LOCAL_MACHINE, "HKLM (32-bit)", KEY_WOW64_32KEY);
+    RunOnce(HKEY_CURRENT_USER, "HKCU", KEY_WOW64_64KEY);
     return failed_ ? 1 : 0;
   }
 
@@ -119,8 +125,8 @@ class Restart {
     }
   }
 
-  void RunOnce(HKEY root, const char* root_name) {
-    TRegistry reg;
+  void RunOnce(HKEY root, const char* root_name, uint32_t view) {
+    TRegistry reg(KEY_ALL_ACCESS | view);
     reg.SetRootKey(root);
     if (!reg.OpenKeyReadOnly(kRunOnceKey)) return;
     // The commands present at the start; what they add waits for the next restart.
@@ -128,7 +134,7 @@ class Restart {
     reg.CloseKey();
     for (const std::string& name : names) {
       // The key is closed while a command runs: the command may write it.
-      reg.SetAccess(KEY_ALL_ACCESS);
+      reg.SetAccess(KEY_ALL_ACCESS | view);
       if (!reg.OpenKey(kRunOnceKey, false)) break;
       const bool present = reg.ValueExists(name);
       const std::string command = present ? reg.ReadString(name) : std::string();
