@@ -141,6 +141,11 @@ bool TCustomNetInstallLocation::ReopenRemoteFile(std::unique_ptr<platform::Inter
     // REST first; a server that refuses it sends the whole file again.
     file = connection_->FtpOpenFile(remote_file_, platform::FtpTransferType::Binary, from);
     if (file) return true;
+    // A transfer from there that broke off at once had its REST taken and
+    // failed where the last one did: the whole file again would only bring
+    // what came already. Only a server that refused the REST gets asked so.
+    if (IsResumable(platform::GetLastError()))
+      throw ENIL_ReadFile("Could not read from file %s on the server", remote_file_);
     file = connection_->FtpOpenFile(remote_file_, platform::FtpTransferType::Binary);
     if (!file) throw ENIL_FTPOpenFile("Cannot open file %s on server", remote_file_);
     return false;

@@ -195,7 +195,9 @@ TEST_F(FtpDownloadTest, TransferDroppedInTheMiddleLeavesAnOlderLocalFileAlone) {
   const std::string message = MessageOf<ENIL_ReadFile>([&] { loc_->Download("Drop.1", Local("Drop.1")); });
   EXPECT_THAT(message, StartsWith("Could not read from file Drop.1 on the server. Error message "
                                   "ERROR_INTERNET_CONNECTION_ABORTED. Server " + Server() + ". Response from server "));
-  EXPECT_EQ(ReceivedData(), Pattern(100000)) << "every byte that came was reported";
+  const std::string received = ReceivedData();
+  EXPECT_EQ(received.size(), 100000u);
+  EXPECT_TRUE(received == Pattern(100000)) << "every byte that came was reported";
   EXPECT_EQ(ReadLocal("Drop.1"), "the good old copy");
   EXPECT_THAT(LocalDirEntries(), ElementsAre("Drop.1"));
   // Asked once more from where it broke off, where it breaks again.

@@ -457,8 +457,12 @@ TEST_P(WebDistributionTest, NetworkFaultsFailClearlyAndAHealthyServerCompletes) 
 
 // An archive that a failed run recorded and that was damaged afterwards
 // (or was recorded by a version that did not check) does not block later
-// runs: it is dropped and fetched again.
+// runs: it is dropped and fetched again. Only a script without rollback
+// keeps what a failed run fetched.
 TEST_P(WebDistributionTest, DamagedRecordedArchiveIsFetchedAgain) {
+  std::string script = NetScript(HostPort(), GetParam(), "dtWeb");
+  script.insert(script.find("    DistributeType"), "    Rollback = False\n");
+  SetScript(script);
   ASSERT_EQ(Build().status, 0);
   Upload({"Dir1.1"});
   Outcome failed = Run(build_dir() / "setup.exe", "");
