@@ -42,15 +42,23 @@ grep -E '^(=== (form|show)|-> )' "$work/transcript.txt"
 [ "$status" = 0 ] || fail "the installation did not complete"
 
 step "Installed files"
-dest=$(wenmoor prefix path 'C:\Program Files\Quarry')
-(cd "$dest" && find . -type f | sort | sed 's|^\./|  C:\\Program Files\\Quarry\\|; s|/|\\|g')
-echo "  C:\\windows\\system32\\qrydb14.dll: $(wenmoor prefix path 'C:\windows\system32\qrydb14.dll' | xargs -d '\n' stat -c '%s bytes')"
+# The setup program is a 32-bit program: on a 64-bit machine its program
+# files folder is "Program Files (x86)", its system directory syswow64, and
+# its registry the 32-bit view (/reg:32).
+if [ -d "$(wenmoor prefix path 'C:\windows\syswow64')" ]; then
+  pf='C:\Program Files (x86)' sys='C:\windows\syswow64'
+else
+  pf='C:\Program Files' sys='C:\windows\system32'
+fi
+dest=$(wenmoor prefix path "$pf\Quarry")
+(cd "$dest" && find . -type f | sort) | while read -r f; do f=${f#./}; echo "  $pf\\Quarry\\${f//\//\\}"; done
+echo "  $sys\\qrydb14.dll: $(wenmoor prefix path "$sys\qrydb14.dll" | xargs -d '\n' stat -c '%s bytes')"
 
 step "Registry values written by the script"
-wenmoor reg query 'HKLM\Software\Fennick Software\Quarry'
+wenmoor reg query 'HKLM\Software\Fennick Software\Quarry' /reg:32
 step "The uninstall entry and its records"
-wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine'
-wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine\Files' /v Entries
+wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine' /reg:32
+wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine\Files' /v Entries /reg:32
 
 step "Delphi 4: package, palette, library search path, help contents"
 wenmoor reg query 'HKCU\Software\Borland\Delphi\4.0\Known Packages'
@@ -64,9 +72,11 @@ log=$(find "$work/machine/drive_c" -iname instlog.txt | head -1)
 
 step "Uninstalling silently with the uninstaller the installation placed (/S)"
 WINEPREFIX=$work/machine "$dest/Uninstall/uninstall.exe" 'Quarry Database Engine' /S
-echo "uninstall.exe ended with exit status $?"
-if [ -d "$dest" ]; then echo "left in C:\\Program Files\\Quarry:"; find "$dest"; else echo "C:\\Program Files\\Quarry is gone"; fi
-wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine' >/dev/null 2>&1 \
+status=$?
+echo "uninstall.exe ended with exit status $status"
+[ "$status" = 0 ] || fail "the removal did not complete"
+if [ -d "$dest" ]; then echo "left in $pf\\Quarry:"; find "$dest"; else echo "$pf\\Quarry is gone"; fi
+wenmoor reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarry Database Engine' /reg:32 >/dev/null 2>&1 \
   && echo "the uninstall entry is still there" || echo "the uninstall entry is gone"
 
 step "Done"
