@@ -419,6 +419,11 @@ TEST(NameRulesTest, ShortNamesAreWinesHashes) {
   EXPECT_EQ(assigned.at("Prog1"), "Prog1");
   EXPECT_EQ(assigned.at("readme.txt"), "readme.txt");
   EXPECT_EQ(AssignShortNames({"Program Files"}).at("Program Files"), "PROG~FBU");
+  // Host names may hold what no Windows name can (":", "\\", control
+  // characters): their short names are still short names.
+  for (const char* host_name : {"a:b", "back\\slash.txt", "tab\there", "C:\\Program Files\\x.dll"}) {
+    EXPECT_TRUE(IsShortName(HashedShortName(host_name))) << host_name << " -> " << HashedShortName(host_name);
+  }
 }
 
 TEST(NameRulesTest, FoldingComparesLikeWindows) {

@@ -116,9 +116,12 @@ char16_t LowerUnit(char16_t c) {
 
 // Characters that cannot stand in a short name Wine makes (besides
 // anything beyond ASCII): those DOS refuses, and "~" and "." that the
-// short name's own form uses.
+// short name's own form uses. A host file name may also hold control
+// characters, ":" and the backslash, which Wine shows as characters beyond ASCII;
+// they too become "_", so that every short name made is one.
 bool IsInvalidShortChar(char16_t c) {
-  return c > 0x7F || std::u16string_view(u"*?<>|\"+=,;[] \u00E5~.").find(c) != std::u16string_view::npos;
+  return c < 0x20 || c > 0x7F ||
+         std::u16string_view(u"*?<>|\"+=,;[] \u00E5~.:/\\").find(c) != std::u16string_view::npos;
 }
 
 }  // namespace
