@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::string_view kUserSid = "S-1-5-21-0-0-0-1000";
 constexpr std::string_view kDefaultUser = ".Default";
-constexpr std::string_view kClasses = "Software\\Classes";
 constexpr std::string_view kCurrentConfig = "System\\CurrentControlSet\\Hardware Profiles\\Current";
 constexpr std::string_view kLockName = ".wenmoor-registry.lock";
 
@@ -153,8 +152,8 @@ class RegistryStore::Impl {
         r.targets.push_back({&user_, nullptr, Join("", path)});
         break;
       case RootKey::ClassesRoot:
-        r.targets.push_back({&user_, nullptr, Join(kClasses, path)});
-        r.targets.push_back({&system_, nullptr, Join(kClasses, path)});
+        r.targets.push_back({&user_, nullptr, Join(kClassesKey, path)});
+        r.targets.push_back({&system_, nullptr, Join(kClassesKey, path)});
         break;
       case RootKey::CurrentConfig:
         r.targets.push_back({&system_, nullptr, Join(kCurrentConfig, path)});

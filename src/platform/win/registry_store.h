@@ -78,6 +78,10 @@
 
 namespace wenmoor::platform {
 
+// Where the classes (HKEY_CLASSES_ROOT) live in the machine's and in each
+// user's hive.
+inline constexpr std::string_view kClassesKey = "Software\\Classes";
+
 // The predefined keys. ClassesRoot, CurrentConfig and Users are views onto
 // parts of the stored hives, as Windows maps them; DynData is volatile
 // (kept in memory, never written).

@@ -9,7 +9,6 @@ namespace wenmoor::platform {
 namespace {
 
 constexpr std::string_view kWow64Node = "Wow6432Node";
-constexpr std::string_view kClasses = "Software\\Classes";
 constexpr std::string_view kSharedClasses = "Software\\Classes\\Wow6432Node";
 constexpr std::string_view kLinkValue = "SymbolicLinkValue";
 constexpr int kMaxLinks = 16;
@@ -125,7 +124,7 @@ StoredKey RegistryView::ResolveBelow(const StoredKey& base, std::string_view sub
   if (base.root == RootKey::ClassesRoot) {
     // HKEY_CLASSES_ROOT of a 32-bit program is its view of the machine's
     // classes. What is not redirected stays a key of HKEY_CLASSES_ROOT.
-    std::string direct = std::string(kClasses);
+    std::string direct = std::string(kClassesKey);
     for (std::string_view name : Names(base.path)) direct = Join(direct, name);
     StoredKey machine = Walk(StoredKey{RootKey::LocalMachine, direct}, sub);
     for (std::string_view name : Names(sub)) direct = Join(direct, name);

@@ -119,9 +119,10 @@ std::string FirstMissingKey(const RegHive& tree, std::string_view path) {
 
 // Everything in the tree below `node` as the records that make it again.
 void Snapshot(const RegNode& node, std::string& out) {
-  AppendRecord(out, {JournalRecord::Op::CreateKey, node.modified, node.Path(), {}, {}});
+  const std::string path = node.Path();
+  AppendRecord(out, {JournalRecord::Op::CreateKey, node.modified, path, {}, {}});
   for (const auto& [fold, v] : node.values)
-    AppendRecord(out, {JournalRecord::Op::SetValue, node.modified, node.Path(), v.name, v.value});
+    AppendRecord(out, {JournalRecord::Op::SetValue, node.modified, path, v.name, v.value});
   for (const auto& [fold, sub] : node.subkeys) Snapshot(*sub, out);
 }
 
