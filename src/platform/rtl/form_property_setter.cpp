@@ -204,7 +204,7 @@ void FormPropertySetter::SetValue(TPersistent& obj, const TPropInfo& info, const
     case TTypeKind::Component:
     case TTypeKind::Method:
       if (v.kind != K::Ident) FailKind(info, prop, obj);
-      fixups_.push_back({&obj, &info, &prop, v.text});
+      fixups_.push_back({&obj, &info, v.pos, prop.path, v.text});
       return;
     case TTypeKind::Lines: {
       if (v.kind != K::List) FailKind(info, prop, obj);

@@ -20,17 +20,19 @@ namespace wenmoor {
 struct FormFixup {
   TPersistent* instance = nullptr;  // the object (or sub-object, or item) that has the property
   const TPropInfo* prop = nullptr;  // of kind Component or Method
-  const FormProperty* source = nullptr;  // as written, in the parsed tree: for the place and path in errors
-  // The identifier, copied while the parsed tree is at hand: the references
-  // are resolved once every object exists, when the tree has long left the
-  // processor's cache.
+  // Where the value stands and the property's path as written, for errors.
+  // Copied, as the identifier is: the references are resolved once every
+  // object exists, and the parsed tree of each object is gone by then (a
+  // script of thousands of objects would otherwise hold all of it).
+  FormPos pos;
+  std::string path;
   std::string name;
 };
 
 class FormPropertySetter {
  public:
-  // Fixups are appended to `fixups`; both it and the parsed tree must
-  // outlive their resolution.
+  // Fixups are appended to `fixups`, which must outlive their resolution;
+  // they hold no reference into the parsed tree.
   FormPropertySetter(std::string file_name, std::vector<FormFixup>& fixups);
 
   // Sets `props` on `target` in order. Raises EFormError at the place of the

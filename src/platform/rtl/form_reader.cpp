@@ -1,7 +1,6 @@
 #include "platform/rtl/form_reader.h"
 
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <iterator>
 #include <mutex>
@@ -41,23 +40,27 @@ class RootObjects {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
+    taken_changed_.notify_one();
     worker_.join();
   }
   RootObjects(const RootObjects&) = delete;
   RootObjects& operator=(const RootObjects&) = delete;
 
   // The next object, or nullptr after the last; a fault of the text raises
-  // where it stands. An object stays valid as long as this list.
+  // where it stands. An object stays valid until the next call: the parsed
+  // tree of a script is held one root object at a time, not whole.
   const FormObject* Next() {
-    std::optional<FormObject> next = worker_.joinable() ? Take() : parser_.NextRootChild(head_);
-    if (!next) return nullptr;
-    return &handed_.emplace_back(std::move(*next));
+    current_ = worker_.joinable() ? Take() : parser_.NextRootChild(head_);
+    return current_ ? &*current_ : nullptr;
   }
 
  private:
   // Objects cross between the threads in batches, so that a lock is taken
-  // once for many objects.
+  // once for many objects. The parser stays at most kAhead objects ahead:
+  // parsing is faster than building, and an unbounded lead would hold the
+  // parsed tree of the whole text.
   static constexpr size_t kBatch = 32;
+  static constexpr size_t kAhead = 8 * kBatch;
 
   void Parse() {
     std::vector<FormObject> batch;
@@ -66,7 +69,8 @@ class RootObjects {
         std::optional<FormObject> child = parser_.NextRootChild(head_);
         if (child) batch.push_back(std::move(*child));
         if (child && batch.size() < kBatch) continue;
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        taken_changed_.wait(lock, [this] { return parsed_.size() < kAhead || stop_; });
         std::move(batch.begin(), batch.end(), std::back_inserter(parsed_));
         batch.clear();
         parsed_changed_.notify_one();
@@ -92,6 +96,7 @@ class RootObjects {
       std::unique_lock lock(mutex_);
       parsed_changed_.wait(lock, [this] { return !parsed_.empty() || ended_; });
       received_.swap(parsed_);
+      taken_changed_.notify_one();
       if (received_.empty()) {
         if (error_) std::rethrow_exception(error_);
         return std::nullopt;
@@ -102,11 +107,12 @@ class RootObjects {
 
   FormParser& parser_;
   const FormObject& head_;
-  std::deque<FormObject> handed_;  // the references to resolve point into them
+  std::optional<FormObject> current_;  // the object handed out last
 
   std::thread worker_;
   std::mutex mutex_;
   std::condition_variable parsed_changed_;
+  std::condition_variable taken_changed_;  // parsed_ was emptied, or stop_ set
   std::vector<FormObject> parsed_;  // by the worker, not yet taken (guarded)
   bool ended_ = false;              // the worker is done (guarded)
   bool stop_ = false;               // the load failed: the worker may stop (guarded)
@@ -245,15 +251,14 @@ class FormLoad {
     return c;
   }
 
-  // The parsed tree (f.source) is looked at only for a fault's place and path.
   void Resolve(const FormFixup& f) {
     const std::string& name = f.name;
-    auto at = [&] { return f.source->value.pos; };
+    auto at = [&] { return f.pos; };
     auto set = [&](auto&& action) {
       try {
         action();
       } catch (const Exception& e) {
-        Fail(at(), Format("Cannot set %s: %s", f.source->path, e.Message()));
+        Fail(at(), Format("Cannot set %s: %s", f.path, e.Message()));
       }
     };
     if (f.prop->kind == TTypeKind::Component) {
@@ -262,7 +267,7 @@ class FormLoad {
       if (!target) Fail(at(), Format("Component %s not found", name));
       const TClassInfo& declared = f.prop->class_info();
       if (!target->InheritsFrom(declared))
-        Fail(at(), Format("Component %s is a %s, but %s needs a %s", name, target->ClassName(), f.source->path,
+        Fail(at(), Format("Component %s is a %s, but %s needs a %s", name, target->ClassName(), f.path,
                           declared.Name()));
       return set([&] { f.prop->set_component(*f.instance, target); });
     }
@@ -271,7 +276,7 @@ class FormLoad {
     if (!handler) Fail(at(), Format("Event handler %s does not exist in %s", name, root_.ClassName()));
     bool bound = false;
     set([&] { bound = f.prop->set_method(*f.instance, *handler, name); });
-    if (!bound) Fail(at(), Format("Event handler %s does not match the parameters of %s", name, f.source->path));
+    if (!bound) Fail(at(), Format("Event handler %s does not match the parameters of %s", name, f.path));
   }
 
   void Rollback() noexcept {
