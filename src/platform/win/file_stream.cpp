@@ -76,31 +76,50 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   const bool create = (mode & fmCreate) == fmCreate;
   const uint32_t access = AccessOf(mode, create);
   const uint32_t share = ShareOf(mode);
-  std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
+  PathMap& paths = Machine::Current().Paths();
+  std::optional<platform::PathMap::HostLookup> found = paths.LookUp(win_path);
   if (!found) Raise(create, win_path, GetLastError());
   const std::string& host = found->path;
+  UndoJournal* undo = create ? UndoJournal::Active() : nullptr;
 
-  // Check the share modes of this process's streams before touching the
-  // file, so that a refused fmCreate does not truncate it.
-  if (const std::optional<struct stat> existing = found->Status()) {
-    const struct stat& before = *existing;
-    if (S_ISDIR(before.st_mode)) Raise(create, win_path, ERROR_ACCESS_DENIED);
-    // Checked here and not left to open(): the super-user may write
-    // anything, but Windows refuses a read-only file to everyone.
-    if ((access & GENERIC_WRITE) && (before.st_mode & 0222) == 0) Raise(create, win_path, ERROR_ACCESS_DENIED);
-    if (OpenFileTable::Conflicts(FileId{before.st_dev, before.st_ino}, access, share))
-      Raise(create, win_path, ERROR_SHARING_VIOLATION);
+  // A file that the lookup found absent is made exclusively: the journal
+  // then needs no look of its own to tell a new file from one to move
+  // aside (an installation creates thousands, most in directories it has
+  // just made), and one that appeared since the lookup is not truncated.
+  // Such a file is then taken as an existing one, below.
+  if (undo && found->exists == std::optional<bool>(false)) {
+    undo->BeforeMakeFile(host);
+    fd_ = ::open(host.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd_ < 0) {
+      const int err = errno;
+      undo->NotMade(host);
+      if (err != EEXIST) Raise(create, win_path, OpenError(err, host));
+      found->exists.reset();
+    }
   }
 
-  if (UndoJournal* undo = UndoJournal::Active(); create && undo && !undo->BeforeWrite(host))
-    Raise(create, win_path, ErrorFromErrno(errno));
-  int flags = O_CLOEXEC;
-  if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
-  else if (access == GENERIC_WRITE) flags |= O_WRONLY;
-  else if (access & GENERIC_WRITE) flags |= O_RDWR;
-  else flags |= O_RDONLY;
-  fd_ = ::open(host.c_str(), flags, 0666);
-  if (fd_ < 0) Raise(create, win_path, OpenError(errno, host));
+  if (fd_ < 0) {
+    // Check the share modes of this process's streams before touching the
+    // file, so that a refused fmCreate does not truncate it.
+    if (const std::optional<struct stat> existing = found->Status()) {
+      const struct stat& before = *existing;
+      if (S_ISDIR(before.st_mode)) Raise(create, win_path, ERROR_ACCESS_DENIED);
+      // Checked here and not left to open(): the super-user may write
+      // anything, but Windows refuses a read-only file to everyone.
+      if ((access & GENERIC_WRITE) && (before.st_mode & 0222) == 0) Raise(create, win_path, ERROR_ACCESS_DENIED);
+      if (OpenFileTable::Conflicts(FileId{before.st_dev, before.st_ino}, access, share))
+        Raise(create, win_path, ERROR_SHARING_VIOLATION);
+    }
+
+    if (undo && !undo->BeforeWrite(host)) Raise(create, win_path, ErrorFromErrno(errno));
+    int flags = O_CLOEXEC;
+    if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
+    else if (access == GENERIC_WRITE) flags |= O_WRONLY;
+    else if (access & GENERIC_WRITE) flags |= O_RDWR;
+    else flags |= O_RDONLY;
+    fd_ = ::open(host.c_str(), flags, 0666);
+    if (fd_ < 0) Raise(create, win_path, OpenError(errno, host));
+  }
 
   if (::fstat(fd_, &opened_) != 0) {
     const int err = errno;

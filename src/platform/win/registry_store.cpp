@@ -235,12 +235,15 @@ class RegistryStore::Impl {
     }
     if (UndoJournal* undo = UndoJournal::Active()) {
       // How to take the change back is written down before it is made.
+      std::vector<UndoJournal::RegistryRecord> undo_records;
+      undo_records.reserve(p.records.size());
       for (size_t i = 0; i < p.records.size(); ++i) {
         const HiveFile* file = p.targets[i]->file;
         if (!file) continue;
         const int hive = file == &system_ ? 0 : file == &user_ ? 1 : 2;
-        undo->BeforeRegistryChange(prefix_, hive, *p.targets[i]->hive, p.records[i]);
+        undo_records.push_back({hive, p.targets[i]->hive, &p.records[i]});
       }
+      undo->BeforeRegistryChange(prefix_, undo_records);
     }
     ReachWine(p);
     Commit([&] {

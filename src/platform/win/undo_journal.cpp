@@ -361,15 +361,28 @@ void UndoJournal::Close() {
 }
 
 void UndoJournal::Append(std::string_view payload) {
-  if (fd_ < 0) return;
   std::string frame;
   AppendFrame(frame, payload);
-  if (!WriteAll(fd_, frame))
-    throw RegistryIoError("Cannot write the undo journal in " + dir_.string() + ": " + std::strerror(errno));
-  if (++records_ == kill_at_) ::raise(kill_signal_);
+  AppendFrames(frame, 1);
 }
 
-bool UndoJournal::Created(const fs::path& host) const { return created_.count(host.string()) != 0; }
+void UndoJournal::AppendFrames(std::string_view frames, int count) {
+  if (fd_ < 0 || count == 0) return;
+  if (!WriteAll(fd_, frames))
+    throw RegistryIoError("Cannot write the undo journal in " + dir_.string() + ": " + std::strerror(errno));
+  const int before = records_;
+  records_ += count;
+  if (before < kill_at_ && kill_at_ <= records_) ::raise(kill_signal_);
+}
+
+UndoJournal::PathDigest UndoJournal::PathDigest::Of(std::string_view path) {
+  // std::hash (a MurmurHash over the bytes) and FNV-1a: independent.
+  uint64_t fnv = 14695981039346656037ull;
+  for (const char c : path) fnv = (fnv ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  return {std::hash<std::string_view>()(path), fnv};
+}
+
+bool UndoJournal::Created(const fs::path& host) const { return created_.count(PathDigest::Of(host.native())) != 0; }
 
 fs::path UndoJournal::BackupFor(const fs::path& host, dev_t device) {
   const std::string n = std::to_string(++backups_);
@@ -382,15 +395,15 @@ bool UndoJournal::BeforeWrite(const fs::path& host) {
   struct stat st {};
   if (::lstat(host.c_str(), &st) != 0) {
     Append(Payload(Kind::Created, host.string()));
-    created_.insert(host.string());
+    created_.insert(PathDigest::Of(host.native()));
     return true;
   }
   if (S_ISDIR(st.st_mode)) return true;  // the write itself fails
   const fs::path backup = BackupFor(host, st.st_dev);
   Append(Payload(Kind::Backup, host.string(), backup.string()));
   if (::rename(host.c_str(), backup.c_str()) != 0) return false;
-  backed_up_.push_back(backup);
-  created_.insert(host.string());
+  if (st.st_dev != device_) backed_up_.push_back(backup);
+  created_.insert(PathDigest::Of(host.native()));
   return true;
 }
 
@@ -401,17 +414,17 @@ UndoJournal::Deletion UndoJournal::BeforeDelete(const fs::path& host) {
   const fs::path backup = BackupFor(host, st.st_dev);
   Append(Payload(Kind::Backup, host.string(), backup.string()));
   if (::rename(host.c_str(), backup.c_str()) != 0) return Deletion::Failed;
-  backed_up_.push_back(backup);
+  if (st.st_dev != device_) backed_up_.push_back(backup);
   return Deletion::Deleted;
 }
 
 void UndoJournal::BeforeMove(const fs::path& from, const fs::path& to) {
   if (Created(from)) {
     // A file of the run under another name: still the run's.
-    created_.erase(from.string());
+    created_.erase(PathDigest::Of(from.native()));
     if (!Created(to)) {
       Append(Payload(Kind::Created, to.string()));
-      created_.insert(to.string());
+      created_.insert(PathDigest::Of(to.native()));
     }
     return;
   }
@@ -420,16 +433,16 @@ void UndoJournal::BeforeMove(const fs::path& from, const fs::path& to) {
 
 void UndoJournal::BeforeMakeDirectory(const fs::path& host) {
   Append(Payload(Kind::DirMade, host.string()));
-  created_.insert(host.string());
+  created_.insert(PathDigest::Of(host.native()));
 }
 
 void UndoJournal::BeforeMakeFile(const fs::path& host) {
   Append(Payload(Kind::Created, host.string()));
-  created_.insert(host.string());
+  created_.insert(PathDigest::Of(host.native()));
 }
 
 void UndoJournal::NotMade(const fs::path& host) {
-  created_.erase(host.string());
+  created_.erase(PathDigest::Of(host.native()));
   Append(Payload(Kind::NotMade, host.string()));
 }
 
@@ -438,18 +451,31 @@ void UndoJournal::BeforeRemoveDirectory(const fs::path& host) {
   Append(Payload(Kind::DirRemoved, host.string()));
 }
 
-void UndoJournal::BeforeRegistryChange(const fs::path& prefix, int hive, const RegHive& tree,
-                                       const JournalRecord& record) {
+void UndoJournal::BeforeRegistryChange(const fs::path& prefix, const std::vector<RegistryRecord>& records) {
   if (prefix != prefix_) return;
-  std::string p;
-  p += static_cast<char>(Kind::Registry);
-  p += static_cast<char>(hive);
-  const bool creates = record.op == JournalRecord::Op::CreateKey || record.op == JournalRecord::Op::SetValue;
-  PutStr(p, creates ? FirstMissingKey(tree, record.path) : std::string());
-  AppendRecord(p, record);
-  if (record.op == JournalRecord::Op::DeleteTree)
-    if (const RegNode* node = tree.Find(record.path)) Snapshot(*node, p);
-  Append(p);
+  std::string frames, p;
+  // The trees do not change while the records are made: the values of one
+  // key (an uninstall list of many files) share one walk for the first key
+  // missing.
+  const RegistryRecord* walked = nullptr;
+  std::string missing;
+  for (const RegistryRecord& r : records) {
+    const JournalRecord& record = *r.record;
+    p.clear();
+    p += static_cast<char>(Kind::Registry);
+    p += static_cast<char>(r.hive);
+    const bool creates = record.op == JournalRecord::Op::CreateKey || record.op == JournalRecord::Op::SetValue;
+    if (creates && !(walked && walked->tree == r.tree && walked->record->path == record.path)) {
+      missing = FirstMissingKey(*r.tree, record.path);
+      walked = &r;
+    }
+    PutStr(p, creates ? missing : std::string());
+    AppendRecord(p, record);
+    if (record.op == JournalRecord::Op::DeleteTree)
+      if (const RegNode* node = r.tree->Find(record.path)) Snapshot(*node, p);
+    AppendFrame(frames, p);
+  }
+  AppendFrames(frames, static_cast<int>(records.size()));
 }
 
 int UndoJournal::Rollback() {

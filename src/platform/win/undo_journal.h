@@ -29,8 +29,9 @@
 //
 // Durability: each record is one checksummed frame appended with write(2)
 // before the change it covers; a process killed at any point leaves a
-// journal whose records cover every change made, and at most one record of
-// a change that never happened (undoing that does nothing). The journal
+// journal whose records cover every change made, and the records of at most
+// one change that never happened (undoing those does nothing). A registry
+// change of many values is one change with one record per value. The journal
 // lives in "<prefix>/.wenmoor-undo/<run>/journal" and is locked (flock)
 // while its run lives. The next program that calls RecoverInterrupted finds
 // a journal whose lock is free, rolls it back and removes it.
@@ -98,14 +99,20 @@ class UndoJournal {
   void NotMade(const std::filesystem::path& host);
   // Before an empty directory that the run did not make is removed.
   void BeforeRemoveDirectory(const std::filesystem::path& host);
-  // Before the store of `prefix` applies `record` to `hive` (0 system.reg,
-  // 1 user.reg, 2 userdef.reg).
-  void BeforeRegistryChange(const std::filesystem::path& prefix, int hive, const RegHive& tree,
-                            const JournalRecord& record);
+  // Before the store of `prefix` applies one change, made of `records`, to
+  // its hives (hive 0 system.reg, 1 user.reg, 2 userdef.reg; `tree` as it
+  // is before the change). One record each, written together: a change
+  // that sets a thousand values costs one write.
+  struct RegistryRecord {
+    int hive = 0;
+    const RegHive* tree = nullptr;
+    const JournalRecord* record = nullptr;
+  };
+  void BeforeRegistryChange(const std::filesystem::path& prefix, const std::vector<RegistryRecord>& records);
 
   // Test hook: the environment variable WENMOOR_KILL_AT_CHANGE=<n> sends
-  // the process SIGKILL right after the n-th record is written (n from 1),
-  // before its change is made; "<n>:<signal number>" another signal (2,
+  // the process SIGKILL right after the n-th record is written (n from 1,
+  // with the records written together with it), before its change is made; "<n>:<signal number>" another signal (2,
   // SIGINT: the user's Ctrl-C at that point). How the tests stop a run at
   // a chosen point.
   int Records() const { return records_; }
@@ -113,6 +120,8 @@ class UndoJournal {
  private:
   explicit UndoJournal(std::filesystem::path prefix, std::filesystem::path dir, int fd);
   void Append(std::string_view payload);
+  // Writes `frames` (AppendFrame) holding `count` records with one write.
+  void AppendFrames(std::string_view frames, int count);
   bool Created(const std::filesystem::path& host) const;
   std::filesystem::path BackupFor(const std::filesystem::path& host, dev_t device);
   void Close();
@@ -125,7 +134,22 @@ class UndoJournal {
   int backups_ = 0;
   int kill_at_ = 0;
   int kill_signal_ = 0;
-  std::unordered_set<std::string> created_;
+  // The paths the run made, each kept as a 128-bit digest of its text: an
+  // installation makes hundreds of thousands, and the paths themselves
+  // would be most of its memory. Two paths taken as one would need two
+  // independent 64-bit hashes to agree, a chance far below that of a
+  // disk's undetected error.
+  struct PathDigest {
+    uint64_t a = 0, b = 0;
+    bool operator==(const PathDigest&) const = default;
+    static PathDigest Of(std::string_view path);
+  };
+  struct PathDigestHash {
+    size_t operator()(const PathDigest& d) const noexcept { return static_cast<size_t>(d.a); }
+  };
+  std::unordered_set<PathDigest, PathDigestHash> created_;
+  // The moved-aside files outside the journal's directory (on another file
+  // system than it); those in it go with it.
   std::vector<std::filesystem::path> backed_up_;
 };
 
