@@ -25,7 +25,8 @@
 #       median over the runs against GOAL.
 #
 # The data sets are made in a temporary directory the first time a row
-# needs them, and removed at the end. Each row prints as soon as it is
+# needs them, and removed at the end; with SPEED_TABLE_WORK=DIR they are
+# made in DIR and kept for the next run. Each row prints as soon as it is
 # measured; the table is printed again whole at the end.
 set -euo pipefail
 
@@ -41,8 +42,13 @@ for tool in objcopy tar gzip awk /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "speed_table: $tool is needed" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/speed-table.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+if [ -n "${SPEED_TABLE_WORK:-}" ]; then
+  # Kept between runs: the data sets are made once (profiling, reruns).
+  mkdir -p "$SPEED_TABLE_WORK" && work=$(cd "$SPEED_TABLE_WORK" && pwd)
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/speed-table.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
 table=()
 export WENMOOR_UI=headless
 
