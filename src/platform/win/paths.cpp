@@ -368,7 +368,11 @@ void PathMap::CatchUpWithNotices() {
     return;
   }
   const bool complete = watcher_->Drain([this](const DirId& id, const struct inotify_event& event) {
-    ForgetAnswers();
+    // A new entry can only make a name present: the last directory found
+    // known stays one (an installation is told of every file it makes, and
+    // would otherwise walk its directory's path again for the next file).
+    if (event.mask == IN_CREATE || event.mask == (IN_CREATE | IN_ISDIR)) last_absent_.reset();
+    else ForgetAnswers();
     last_notice_[id] = ++notice_serial_;
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
       DropListing(id);
