@@ -184,8 +184,8 @@ TEST(FormReaderErrors, RefusesBadSyntaxWithPlaceAndReason) {
 
 // Objects are built while the text is still being read (a large text on a
 // second thread): of two faults, the one first in the text is reported,
-// whatever its kind, and a fault deep in a large text undoes all the
-// objects built before it.
+// whatever its kind, a fault deep in a large text undoes all the objects
+// built before it, and one at its start ends the reading.
 TEST(FormReaderErrors, OfTwoFaultsTheFirstInTheTextIsReported) {
   const std::string unknown_class = "  object X: TNoSuchClass\n  end\n";
   const std::string bad_number = "  object Y: TFormTestWidget\n    Count = 12ab\n  end\n";
@@ -201,6 +201,9 @@ TEST(FormReaderErrors, OfTwoFaultsTheFirstInTheTextIsReported) {
         {"bad syntax, then unknown class", head + bad_number + unknown_class + "end\n", line + 1, 13,
          "Invalid number 12ab"},
         {"text cut short", head, line, 1, "Missing 'end' of object Form1 opened at line 1"},
+        // The reader stops while the parser, far ahead, waits to hand on more.
+        {"fault first, then the rest", "object Form1: TFormTestForm\n" + unknown_class + objects + "end\n", 2, 13,
+         "Class TNoSuchClass not found"},
     };
     SCOPED_TRACE(padding);
     if (padding > 0) {
