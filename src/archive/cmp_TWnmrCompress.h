@@ -82,6 +82,10 @@ class TWnmrCompress : public TComponent {
   void SetOffset(int value) { offset_ = value; }
   TOverwriteType Overwrite() const { return overwrite_; }
   void SetOverwrite(TOverwriteType value) { overwrite_ = value; }
+  // Threads that Compress deflates members on: 0 (the default) for one
+  // per core, 1 for the calling thread alone. Not a published property.
+  int CompressThreads() const { return compress_threads_; }
+  void SetCompressThreads(int value) { compress_threads_ = value < 0 ? 0 : value; }
 
   TNotifyEvent OnAborted;
   TlzhFileStatsEvent OnAfterAdding;
@@ -223,6 +227,7 @@ class TWnmrCompress : public TComponent {
   std::unique_ptr<TStringList> files_to_process_;
   int offset_ = 0;
   TOverwriteType overwrite_ = owAlways;
+  int compress_threads_ = 0;
   std::string dest_file_name_;
 
   std::unique_ptr<TFileHeaders> headers_;
