@@ -132,7 +132,8 @@ void ArchiveCompressor::CompressMember(int index, int file_id) {
   TFileHeaderRec& rec = header.Rec;
   // A worker that has the source open deflates it; otherwise it is opened
   // here, and a source that cannot be opened is reported here.
-  const bool pooled = pool_ && pool_->Claim(index);
+  int pooled_index = -1;
+  MemberDeflatePool* const pooled = ClaimPooled(header, index, pooled_index);
   std::unique_ptr<TFileStream> source;
   if (!pooled) {
     try {
@@ -164,7 +165,7 @@ void ArchiveCompressor::CompressMember(int index, int file_id) {
     if (block.full) c_.AddStatus(bytes_read, compressed);
   };
   if (pooled) {
-    pool_->Drain(index, emit, [this] {
+    pooled->Drain(pooled_index, emit, [this] {
       if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
       ProcessMessages();
     });
@@ -216,21 +217,41 @@ std::string ArchiveCompressor::SourcePath(const TFileHeader& header) {
   return header.SourcePath.empty() ? header.Rec.FileName : header.SourcePath;
 }
 
+std::vector<std::string> ArchiveCompressor::HostPaths(const std::vector<std::string>& win_paths) {
+  std::vector<std::string> host_paths(win_paths.size());
+  platform::PathMap& paths = platform::Machine::Current().Paths();
+  for (size_t i = 0; i < win_paths.size(); ++i)
+    if (!win_paths[i].empty())
+      if (const std::optional<platform::PathMap::HostLookup> found = paths.LookUp(win_paths[i]))
+        host_paths[i] = found->path;
+  return host_paths;
+}
+
 void ArchiveCompressor::StartPool() {
   // The level is the one the run starts with, for every member.
   level_ = c_.compression_level_;
+  if (c_.ahead_ && c_.ahead_->Level() == level_) {
+    ahead_ = c_.ahead_.get();
+    return;
+  }
   const int first = complete_;
   const int count = c_.headers_->Count() - first;
   if (count < 2 || MemberDeflatePool::Workers(c_.compress_threads_) == 0) return;
-  // The workers open the sources by their host paths, looked up here:
-  // the path map is the calling thread's.
-  std::vector<std::string> host_paths(static_cast<size_t>(c_.headers_->Count()));
-  platform::PathMap& paths = platform::Machine::Current().Paths();
-  for (int i = first; i < c_.headers_->Count(); ++i) {
-    const std::optional<platform::PathMap::HostLookup> found = paths.LookUp(SourcePath(c_.headers_->GetFileHeaders(i)));
-    if (found) host_paths[static_cast<size_t>(i)] = found->path;
+  std::vector<std::string> sources(static_cast<size_t>(c_.headers_->Count()));
+  for (int i = first; i < c_.headers_->Count(); ++i)
+    sources[static_cast<size_t>(i)] = SourcePath(c_.headers_->GetFileHeaders(i));
+  pool_ = std::make_unique<MemberDeflatePool>(HostPaths(sources), level_, c_.compress_threads_, first);
+}
+
+MemberDeflatePool* ArchiveCompressor::ClaimPooled(const TFileHeader& header, int index, int& pooled_index) {
+  if (pool_) {
+    pooled_index = index;
+    return pool_->Claim(index) ? pool_.get() : nullptr;
   }
-  pool_ = std::make_unique<MemberDeflatePool>(std::move(host_paths), level_, c_.compress_threads_, first);
+  if (!ahead_) return nullptr;
+  const std::vector<std::string> host = HostPaths({SourcePath(header)});
+  pooled_index = host[0].empty() ? -1 : ahead_->IndexOf(host[0]);
+  return pooled_index >= 0 && ahead_->Claim(pooled_index, true) ? ahead_ : nullptr;
 }
 
 void ArchiveCompressor::WriteArchive(const void* data, int64_t count) {

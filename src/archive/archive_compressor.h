@@ -52,6 +52,9 @@ class ArchiveCompressor {
   ArchiveCompressor& operator=(const ArchiveCompressor&) = delete;
 
   void Run(TlzhCommand command, int file_id);
+  // The host path of each Windows path, looked up on the calling thread
+  // (the path map is its own); empty where there is none.
+  static std::vector<std::string> HostPaths(const std::vector<std::string>& win_paths);
 
  private:
   void OpenArchive(bool append);
@@ -63,6 +66,9 @@ class ArchiveCompressor {
   // Workers for the members to add, unless there is one core or one member.
   void StartPool();
   static std::string SourcePath(const TFileHeader& header);
+  // The pool whose worker deflates member `index` (and its index there),
+  // or null: this thread deflates it.
+  MemberDeflatePool* ClaimPooled(const TFileHeader& header, int index, int& pooled_index);
   void WriteArchive(const void* data, int64_t count);
   // After a failure: FileCount and size back to the members completed.
   void RollBack() noexcept;
@@ -76,6 +82,9 @@ class ArchiveCompressor {
   // Deflates the members ahead on the other cores; destroyed before the
   // archive is rolled back or closed.
   std::unique_ptr<MemberDeflatePool> pool_;
+  // Or the component's pool of CompressAhead, shared by the calls of a
+  // build; null when this run does not use it.
+  MemberDeflatePool* ahead_ = nullptr;
   int64_t file_size_sum_ = 0;      // over all members, old and new
   int64_t compressed_sum_ = 0;
   int64_t position_ = 0;           // the archive's write position

@@ -48,6 +48,7 @@ class TFileStream;
 class ArchiveCompressor;
 class ArchiveExtractor;
 class MemberPrefetch;
+class MemberDeflatePool;
 class ArchiveSplitter;
 class PlainFileCopier;
 struct ArchiveAppendState;
@@ -86,6 +87,12 @@ class TWnmrCompress : public TComponent {
   // per core, 1 for the calling thread alone. Not a published property.
   int CompressThreads() const { return compress_threads_; }
   void SetCompressThreads(int value) { compress_threads_ = value < 0 ? 0 : value; }
+  // The sources that the next Compress calls will add, one call each and
+  // in this order, as a build adds them: they are deflated ahead on the
+  // other cores, at the CompressionLevel set now. A call that adds another
+  // file, or at another level, deflates it itself; a source that changed
+  // since it was read ahead is read again. An empty list ends it.
+  void CompressAhead(const std::vector<std::string>& sources);
 
   TNotifyEvent OnAborted;
   TlzhFileStatsEvent OnAfterAdding;
@@ -260,6 +267,8 @@ class TWnmrCompress : public TComponent {
   // What Compress knows about the archive it last wrote, so that the next
   // lzcOnlyAdd to the same file need not read every header again.
   std::unique_ptr<ArchiveAppendState> append_state_;
+  // The sources of CompressAhead being deflated; null when there are none.
+  std::unique_ptr<MemberDeflatePool> ahead_;
 };
 
 }  // namespace wenmoor

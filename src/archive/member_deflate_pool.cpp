@@ -52,6 +52,12 @@ bool ReadAllAt(int fd, uint8_t* data, int64_t count, int64_t at) {
   return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 void DeflateSource(Deflater& deflater, std::vector<uint8_t>& in, std::vector<uint8_t>& out,
@@ -112,9 +118,37 @@ bool MemberDeflatePool::HasWork() const {
   return next_ < static_cast<int>(host_paths_.size()) && next_ - caller_at_ < kMostAhead && held_ < most_held_;
 }
 
-bool MemberDeflatePool::Claim(int index) {
+int MemberDeflatePool::IndexOf(const std::string& host_path) const {
+  std::lock_guard lock(mutex_);
+  for (int i = caller_at_; i < static_cast<int>(host_paths_.size()); ++i)
+    if (host_paths_[static_cast<size_t>(i)] == host_path) return i;
+  return -1;
+}
+
+void MemberDeflatePool::Erase(std::map<int, std::unique_ptr<Job>>::iterator it) {
+  held_ -= it->second->held;
+  jobs_.erase(it);
+}
+
+void MemberDeflatePool::DropBefore(int index) {
+  for (auto it = jobs_.begin(); it != jobs_.end() && it->first < index;) {
+    Job& job = *it->second;
+    if (job.done || job.state == Job::State::NotOpened) {
+      const auto gone = it++;
+      Erase(gone);
+      continue;
+    }
+    // The worker erases it when it next looks.
+    job.dropped = true;
+    ++it;
+  }
+}
+
+bool MemberDeflatePool::Claim(int index, bool recheck) {
   std::unique_lock lock(mutex_);
+  if (index < caller_at_) return false;
   caller_at_ = index;
+  DropBefore(index);
   if (index >= next_) {
     // The workers are behind: the caller takes this one, they go on after it.
     next_ = index + 1;
@@ -126,8 +160,14 @@ bool MemberDeflatePool::Claim(int index) {
   if (it == jobs_.end()) return false;
   Job& job = *it->second;
   made_.wait(lock, [&] { return job.state != Job::State::Opening; });
-  if (job.state == Job::State::Open) return true;
-  jobs_.erase(it);
+  bool mine = job.state == Job::State::Open;
+  if (mine && recheck) {
+    struct stat now {};
+    mine = ::stat(host_paths_[static_cast<size_t>(index)].c_str(), &now) == 0 && SameFile(now, job.opened);
+  }
+  if (mine) return true;
+  if (job.done || job.state == Job::State::NotOpened) Erase(it);
+  else job.dropped = true;
   lock.unlock();
   work_.notify_all();
   return false;
@@ -190,6 +230,7 @@ void MemberDeflatePool::Put(Job& job, const DeflatedBlock& made) {
   Block block{{}, made.size, made.bytes_read, made.full};
   std::unique_lock lock(mutex_);
   if (stop_) throw Stopped{};
+  if (job.dropped) throw Dropped{};
   const bool over = job.held + made.size > kHeldPerMember || held_ + made.size > most_held_;
   const bool spill = over && made.size > 0 && !job.spill_failed;
   if (spill) {
@@ -201,6 +242,7 @@ void MemberDeflatePool::Put(Job& job, const DeflatedBlock& made) {
         job.spill && WriteAllAt(fileno(job.spill.get()), made.data, made.size, job.spill_written);
     lock.lock();
     if (stop_) throw Stopped{};
+    if (job.dropped) throw Dropped{};
     if (written) {
       job.spill_written += made.size;
       job.blocks.push_back(std::move(block));
@@ -211,8 +253,11 @@ void MemberDeflatePool::Put(Job& job, const DeflatedBlock& made) {
   }
   if (over) {
     // Nowhere to spill: the member waits for the caller to take its output.
-    work_.wait(lock, [&] { return stop_ || job.held == 0 || job.held + made.size <= kHeldPerMember; });
+    work_.wait(lock, [&] {
+      return stop_ || job.dropped || job.held == 0 || job.held + made.size <= kHeldPerMember;
+    });
     if (stop_) throw Stopped{};
+    if (job.dropped) throw Dropped{};
   }
   block.data.assign(made.data, made.data + made.size);
   job.held += made.size;
@@ -241,12 +286,16 @@ void MemberDeflatePool::Work() {
       fd = -1;
     }
     lock.lock();
+    job.opened = st;
     job.state = fd < 0 ? Job::State::NotOpened : Job::State::Open;
     made_.notify_all();
-    if (fd < 0) continue;
+    if (fd < 0) {
+      if (job.dropped) Erase(jobs_.find(index));
+      continue;
+    }
     lock.unlock();
     std::exception_ptr error;
-    bool stopped = false;
+    bool stopped = false, dropped = false;
     try {
       if (!deflater) deflater.emplace(level_);
       DeflateSource(
@@ -254,12 +303,19 @@ void MemberDeflatePool::Work() {
           [&](const DeflatedBlock& block) { Put(job, block); });
     } catch (const Stopped&) {
       stopped = true;
+    } catch (const Dropped&) {
+      dropped = true;
     } catch (...) {
       error = std::current_exception();
     }
     ::close(fd);
     lock.lock();
     if (stopped) return;
+    if (dropped || job.dropped) {
+      Erase(jobs_.find(index));
+      work_.notify_all();
+      continue;
+    }
     job.error = error;
     job.done = true;
     made_.notify_all();

@@ -22,11 +22,19 @@
 // never stops the other cores. Only when no temporary file can be written
 // does the worker wait for the caller to take the member's output. Workers
 // also run at most kMostAhead members ahead of the caller.
+//
+// A pool may also serve several Compress calls, one member each, as a
+// build makes them (TWnmrCompress::CompressAhead): the caller then finds a
+// member by its source (IndexOf) and may skip members; those skipped are
+// dropped. Between two calls anything may happen to a source, so such a
+// caller claims a member only when the file is still the one the worker
+// opened (same file, size, modification and change times).
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <sys/stat.h>
 #include <exception>
 #include <functional>
 #include <map>
@@ -82,8 +90,14 @@ class MemberDeflatePool {
   static int Workers(int threads);
 
   // Whether a worker deflates member `index` from its opened source; false:
-  // the caller deflates it. Members are claimed in increasing order.
-  bool Claim(int index);
+  // the caller deflates it. Members are claimed in increasing order; those
+  // passed over are dropped. `recheck`: only when the source is unchanged
+  // since the worker opened it.
+  bool Claim(int index, bool recheck = false);
+  // The first member from the caller's place on whose host path is
+  // `host_path`; -1 for none.
+  int IndexOf(const std::string& host_path) const;
+  TCompressionLevel Level() const { return level_; }
   // Hands the output of a member that Claim gave to a worker to `emit`, in
   // order; calls `idle` every few milliseconds while waiting for it.
   void Drain(int index, const std::function<void(const DeflatedBlock&)>& emit, const std::function<void()>& idle);
@@ -107,9 +121,15 @@ class MemberDeflatePool {
     int64_t spill_written = 0, spill_read = 0;
     bool spill_failed = false;  // no temporary file: the rest stays in memory
     bool done = false;
+    bool dropped = false;       // the caller passed it over: the worker stops
     std::exception_ptr error;
+    struct stat opened {};      // the source as the worker opened it
   };
   struct Stopped {};
+  struct Dropped {};
+  // Drops the members before `index` (under mutex_).
+  void DropBefore(int index);
+  void Erase(std::map<int, std::unique_ptr<Job>>::iterator it);  // under mutex_
 
   void Work();
   bool HasWork() const;  // under mutex_
@@ -118,7 +138,7 @@ class MemberDeflatePool {
 
   const std::vector<std::string> host_paths_;
   const TCompressionLevel level_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable work_;   // workers: a member to take, room, or stop
   std::condition_variable made_;   // the caller: a block made or a state changed
   std::map<int, std::unique_ptr<Job>> jobs_;  // claimed by workers, not yet drained

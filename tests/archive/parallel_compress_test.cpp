@@ -2,7 +2,9 @@
 // are those of one thread, byte for byte and event for event.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,57 @@ TEST_F(ParallelCompressTest, FailuresEndTheRunAsOnOneThread) {
       EXPECT_EQ(many.events, one.events) << c.name << ", " << threads << " threads";
       EXPECT_TRUE(many.archive == one.archive) << c.name << ", " << threads << " threads";
     }
+  }
+}
+
+
+// A build adds its files one Compress call each, announced beforehand with
+// CompressAhead. The archive is the one made without it, also when the
+// calls do not follow the announcement or a source changes between the
+// read ahead and its call.
+TEST_F(ParallelCompressTest, CompressAheadGivesTheArchiveOfSeparateCalls) {
+  const std::vector<std::string> files = {"a.txt", "b.bin", "c.txt", "d.bin", "e.txt"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> announced;
+    std::vector<std::string> added;
+    std::string changed_before_adding;  // rewritten just before it is added
+  };
+  const Case cases[] = {
+      {"as announced", files, files, {}},
+      {"one left out, one not announced", {"a.txt", "b.bin", "d.bin", "e.txt"}, {"a.txt", "c.txt", "d.bin", "e.txt"}, {}},
+      {"in another order", files, {"c.txt", "a.txt", "e.txt", "b.bin", "d.bin"}, {}},
+      {"a source changed after it was read ahead", files, files, "d.bin"},
+  };
+  for (const Case& c : cases) {
+    auto add_all = [&](TWnmrCompress& compress, const std::string& archive, bool ahead) {
+      Put("a.txt", test::TextData(30000, 1));
+      Put("b.bin", test::BinaryData(300000, 2));
+      Put("c.txt", test::TextData(1, 3));
+      Put("d.bin", test::BinaryData(90000, 4));
+      Put("e.txt", {});
+      if (ahead) {
+        std::vector<std::string> announced;
+        for (const std::string& f : c.announced) announced.push_back(Win(f));
+        compress.CompressAhead(announced);
+        // Gives the workers time to read the change's source ahead.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      bool first = true;
+      for (const std::string& f : c.added) {
+        if (f == c.changed_before_adding) Put(f, test::BinaryData(90001, 9));
+        Compress(compress, archive, {f}, first ? lzcOverwrite : lzcOnlyAdd);
+        first = false;
+      }
+      compress.CompressAhead({});
+      return Get(archive);
+    };
+    auto alone = NewCompress();
+    alone->SetCompressThreads(1);
+    const Bytes expected = add_all(*alone, "one.arc", false);
+    auto ahead = NewCompress();
+    ahead->SetCompressThreads(2);
+    EXPECT_TRUE(add_all(*ahead, "ahead.arc", true) == expected) << c.name;
   }
 }
 
