@@ -28,21 +28,11 @@ int64_t ReadFull(int fd, uint8_t* buffer, int64_t count) {
   return got;
 }
 
-bool WriteAllAt(int fd, const uint8_t* data, int64_t count, int64_t at) {
+// Repeats `io` (pread or pwrite) until all `count` bytes at `at` are done.
+template <class Io, class Data>
+bool WholeAt(Io io, int fd, Data* data, int64_t count, int64_t at) {
   while (count > 0) {
-    const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(count), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    count -= n;
-    at += n;
-  }
-  return true;
-}
-
-bool ReadAllAt(int fd, uint8_t* data, int64_t count, int64_t at) {
-  while (count > 0) {
-    const ssize_t n = ::pread(fd, data, static_cast<size_t>(count), at);
+    const ssize_t n = io(fd, data, static_cast<size_t>(count), at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -115,7 +105,8 @@ MemberDeflatePool::~MemberDeflatePool() {
 }
 
 bool MemberDeflatePool::HasWork() const {
-  return next_ < static_cast<int>(host_paths_.size()) && next_ - caller_at_ < kMostAhead && held_ < most_held_;
+  return next_ < static_cast<int>(host_paths_.size()) && next_ - caller_at_ < kMostAhead && held_ < most_held_ &&
+         spilled_ < kMostSpilled;
 }
 
 int MemberDeflatePool::IndexOf(const std::string& host_path) const {
@@ -127,6 +118,7 @@ int MemberDeflatePool::IndexOf(const std::string& host_path) const {
 
 void MemberDeflatePool::Erase(std::map<int, std::unique_ptr<Job>>::iterator it) {
   held_ -= it->second->held;
+  spilled_ -= it->second->spill_written - it->second->spill_read;
   jobs_.erase(it);
 }
 
@@ -192,13 +184,14 @@ void MemberDeflatePool::Drain(int index, const std::function<void(const Deflated
       if (block.size > 0 && block.data.empty()) {
         spilled_at = job.spill_read;
         job.spill_read += block.size;
+        spilled_ -= block.size;
       }
       lock.unlock();
-      if (in_memory > 0) work_.notify_all();
+      work_.notify_all();
       const uint8_t* data = block.data.data();
       if (spilled_at >= 0) {
         spilled.resize(static_cast<size_t>(block.size));
-        if (!ReadAllAt(fileno(job.spill.get()), spilled.data(), block.size, spilled_at))
+        if (!WholeAt(::pread, fileno(job.spill.get()), spilled.data(), block.size, spilled_at))
           throw EWnmrCompress(archive_msg::kZlib);
         data = spilled.data();
       }
@@ -208,7 +201,7 @@ void MemberDeflatePool::Drain(int index, const std::function<void(const Deflated
     }
     if (job.done) {
       const std::exception_ptr error = job.error;
-      jobs_.erase(index);
+      Erase(jobs_.find(index));
       caller_at_ = index + 1;
       lock.unlock();
       work_.notify_all();
@@ -239,12 +232,13 @@ void MemberDeflatePool::Put(Job& job, const DeflatedBlock& made) {
     // of it only after the block is listed (under the mutex).
     if (!job.spill) job.spill.reset(std::tmpfile());
     const bool written =
-        job.spill && WriteAllAt(fileno(job.spill.get()), made.data, made.size, job.spill_written);
+        job.spill && WholeAt(::pwrite, fileno(job.spill.get()), made.data, made.size, job.spill_written);
     lock.lock();
     if (stop_) throw Stopped{};
     if (job.dropped) throw Dropped{};
     if (written) {
       job.spill_written += made.size;
+      spilled_ += made.size;
       job.blocks.push_back(std::move(block));
       made_.notify_all();
       return;

@@ -21,7 +21,8 @@
 // temporary file, from which Drain reads it back, so that a large member
 // never stops the other cores. Only when no temporary file can be written
 // does the worker wait for the caller to take the member's output. Workers
-// also run at most kMostAhead members ahead of the caller.
+// also run at most kMostAhead members ahead of the caller, and start none
+// while kMostSpilled bytes wait in temporary files.
 //
 // A pool may also serve several Compress calls, one member each, as a
 // build makes them (TWnmrCompress::CompressAhead): the caller then finds a
@@ -75,6 +76,7 @@ class MemberDeflatePool {
   static constexpr int64_t kHeldPerMember = int64_t{4} << 20;
   static constexpr int64_t kHeldPerWorker = int64_t{4} << 20;
   static constexpr int kMostAhead = 256;
+  static constexpr int64_t kMostSpilled = int64_t{512} << 20;
 
   // The workers for the number of cores (or `threads` when > 0); none for
   // one core. `host_paths[i]`: the file of member i on the host, empty for
@@ -145,6 +147,7 @@ class MemberDeflatePool {
   int next_ = 0;        // the member the next worker takes
   int caller_at_ = 0;   // the member the caller is at
   int64_t held_ = 0;    // over all jobs
+  int64_t spilled_ = 0; // in temporary files, not yet read back
   int64_t most_held_ = 0;
   bool stop_ = false;
   std::vector<std::thread> workers_;

@@ -19,19 +19,7 @@ using test::Bytes;
 
 // A deflate at level 9 that differs from the archive's own (a smaller
 // window), so that a member taken over is told from one made anew.
-Bytes SmallWindowDeflate(const Bytes& data) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 10, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  Bytes out(deflateBound(&z, data.size()));
-  z.next_in = const_cast<uint8_t*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+Bytes SmallWindowDeflate(const Bytes& data) { return test::DeflateBytes(data, 9, 10); }
 
 // The one-member archive `made` with its member's stream replaced by `stream`.
 Bytes WithStream(const Bytes& made, const Bytes& stream) {
