@@ -136,6 +136,15 @@ void MemberDeflatePool::DropBefore(int index) {
   }
 }
 
+void MemberDeflatePool::WakeIfUseful(std::unique_lock<std::mutex>& lock) {
+  // Idle workers are woken once there is room for half a run again, not
+  // for every member taken: one wake-up for many small members.
+  const bool wake = room_waiters_ > 0 || (idle_workers_ > 0 && HasWork() && next_ - caller_at_ <= kMostAhead / 2 &&
+                                          held_ <= most_held_ / 2 && spilled_ <= kMostSpilled / 2);
+  lock.unlock();
+  if (wake) work_.notify_all();
+}
+
 bool MemberDeflatePool::Claim(int index, bool recheck) {
   std::unique_lock lock(mutex_);
   if (index < caller_at_) return false;
@@ -144,8 +153,7 @@ bool MemberDeflatePool::Claim(int index, bool recheck) {
   if (index >= next_) {
     // The workers are behind: the caller takes this one, they go on after it.
     next_ = index + 1;
-    lock.unlock();
-    work_.notify_all();
+    WakeIfUseful(lock);
     return false;
   }
   const auto it = jobs_.find(index);
@@ -160,8 +168,7 @@ bool MemberDeflatePool::Claim(int index, bool recheck) {
   if (mine) return true;
   if (job.done || job.state == Job::State::NotOpened) Erase(it);
   else job.dropped = true;
-  lock.unlock();
-  work_.notify_all();
+  WakeIfUseful(lock);
   return false;
 }
 
@@ -186,8 +193,7 @@ void MemberDeflatePool::Drain(int index, const std::function<void(const Deflated
         job.spill_read += block.size;
         spilled_ -= block.size;
       }
-      lock.unlock();
-      work_.notify_all();
+      WakeIfUseful(lock);
       const uint8_t* data = block.data.data();
       if (spilled_at >= 0) {
         spilled.resize(static_cast<size_t>(block.size));
@@ -203,8 +209,7 @@ void MemberDeflatePool::Drain(int index, const std::function<void(const Deflated
       const std::exception_ptr error = job.error;
       Erase(jobs_.find(index));
       caller_at_ = index + 1;
-      lock.unlock();
-      work_.notify_all();
+      WakeIfUseful(lock);
       if (error) std::rethrow_exception(error);
       return;
     }
@@ -247,9 +252,11 @@ void MemberDeflatePool::Put(Job& job, const DeflatedBlock& made) {
   }
   if (over) {
     // Nowhere to spill: the member waits for the caller to take its output.
+    ++room_waiters_;
     work_.wait(lock, [&] {
       return stop_ || job.dropped || job.held == 0 || job.held + made.size <= kHeldPerMember;
     });
+    --room_waiters_;
     if (stop_) throw Stopped{};
     if (job.dropped) throw Dropped{};
   }
@@ -265,7 +272,9 @@ void MemberDeflatePool::Work() {
   std::vector<uint8_t> in, out;
   std::unique_lock lock(mutex_);
   for (;;) {
+    ++idle_workers_;
     work_.wait(lock, [&] { return stop_ || HasWork(); });
+    --idle_workers_;
     if (stop_) return;
     const int index = next_++;
     Job& job = *jobs_.emplace(index, std::make_unique<Job>()).first->second;

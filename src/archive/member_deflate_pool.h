@@ -135,6 +135,8 @@ class MemberDeflatePool {
 
   void Work();
   bool HasWork() const;  // under mutex_
+  // Unlocks `lock` (on mutex_) and wakes the workers if they have enough to do.
+  void WakeIfUseful(std::unique_lock<std::mutex>& lock);
   // Adds a block that a worker made to `job`, in memory or spilled.
   void Put(Job& job, const DeflatedBlock& block);
 
@@ -148,6 +150,8 @@ class MemberDeflatePool {
   int caller_at_ = 0;   // the member the caller is at
   int64_t held_ = 0;    // over all jobs
   int64_t spilled_ = 0; // in temporary files, not yet read back
+  int idle_workers_ = 0;  // waiting for a member to take
+  int room_waiters_ = 0;  // waiting for the caller to take their output
   int64_t most_held_ = 0;
   bool stop_ = false;
   std::vector<std::thread> workers_;

@@ -197,14 +197,7 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
       [&] {
         StoreArchiveFileType(nullptr);
         SetArchiveFile(output.Staged("files.1"));
-        // One Compress call per file: their sources are deflated ahead on
-        // the other cores meanwhile.
-        std::vector<std::string> sources;
-        for (int i = 0; i < AllInstallFiles().Count(); ++i) {
-          AllInstallFiles().Items(i)->SetCompressState(0);
-          sources.push_back(AllInstallFiles().Items(i)->SourcePath());
-        }
-        SharedArchive().CompressAhead(sources);
+        for (int i = 0; i < AllInstallFiles().Count(); ++i) AllInstallFiles().Items(i)->SetCompressState(0);
         switch (DistributeType()) {
           case dtTraditional:
             Compress({coRelocateArchives, coForceNetFilesLocal, coIncludeAll});
@@ -220,7 +213,6 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
         }
       },
       [&] {
-        SharedArchive().CompressAhead({});
         StoreArchiveFileType(saved_type);
         SetArchiveFile(saved_file);
       });

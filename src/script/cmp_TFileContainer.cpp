@@ -309,14 +309,31 @@ void TFileContainer::Compress(TCompressOptions options) {
         if ((has_net_file || (options.Contains(coForceFilesNet) && has_file)) && !IsBlank(LocalArchive()))
           remove_archive(LocalArchive());
 
+        // The files are added one Compress call each: the sources of those
+        // that come next are deflated ahead on the other cores meanwhile. A
+        // container among them announces its own; the rest are announced
+        // again after it.
         const std::vector<TInstallObject*> children = helpers_;
-        for (TInstallObject* child : children)
-          if (auto* related = dynamic_cast<TFileRelated*>(child)) CompressChild(*related, options, archive_dir);
+        auto announce_from = [&](size_t first) {
+          std::vector<std::string> sources;
+          for (size_t k = first; k < children.size(); ++k)
+            if (auto* file = dynamic_cast<TCustomInstallFile*>(children[k]);
+                file && (file->Include() || options.Contains(coIncludeAll)))
+              sources.push_back(file->SourcePath());
+          SharedArchive().CompressAhead(sources);
+        };
+        announce_from(0);
+        for (size_t k = 0; k < children.size(); ++k)
+          if (auto* related = dynamic_cast<TFileRelated*>(children[k])) {
+            CompressChild(*related, options, archive_dir);
+            if (!dynamic_cast<TCustomInstallFile*>(related)) announce_from(k + 1);
+          }
 
         OnAfterProcess(this);
         PassOn(kReportContainerEnded, this);
       },
       [&] {
+        SharedArchive().CompressAhead({});
         operation_ = ifsNone;
         NotifyHelpers(this, kNotifyOperationEnded, nullptr);
       });
