@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 #include "archive/archive_errors.h"
@@ -46,6 +47,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool Earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
 }  // namespace
@@ -163,7 +168,8 @@ bool MemberDeflatePool::Claim(int index, bool recheck) {
   bool mine = job.state == Job::State::Open;
   if (mine && recheck) {
     struct stat now {};
-    mine = ::stat(host_paths_[static_cast<size_t>(index)].c_str(), &now) == 0 && SameFile(now, job.opened);
+    mine = ::stat(host_paths_[static_cast<size_t>(index)].c_str(), &now) == 0 && SameFile(now, job.opened) &&
+           Earlier(job.opened.st_ctim, job.read_from);
   }
   if (mine) return true;
   if (job.done || job.state == Job::State::NotOpened) Erase(it);
@@ -288,8 +294,13 @@ void MemberDeflatePool::Work() {
       ::close(fd);
       fd = -1;
     }
+    // The kernel stamps file times from the coarse clock: a change after
+    // this moment gives a change time no earlier than it.
+    struct timespec read_from {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &read_from);
     lock.lock();
     job.opened = st;
+    job.read_from = read_from;
     job.state = fd < 0 ? Job::State::NotOpened : Job::State::Open;
     made_.notify_all();
     if (fd < 0) {

@@ -29,7 +29,11 @@
 // member by its source (IndexOf) and may skip members; those skipped are
 // dropped. Between two calls anything may happen to a source, so such a
 // caller claims a member only when the file is still the one the worker
-// opened (same file, size, modification and change times).
+// opened (same file, size, modification and change times), and only when
+// its change time is older than the moment the worker began to read it:
+// file times have the coarse clock's grain (a few milliseconds), so a file
+// rewritten within the same tick as it was read would otherwise look
+// unchanged.
 #pragma once
 
 #include <condition_variable>
@@ -126,6 +130,7 @@ class MemberDeflatePool {
     bool dropped = false;       // the caller passed it over: the worker stops
     std::exception_ptr error;
     struct stat opened {};      // the source as the worker opened it
+    struct timespec read_from {};  // the coarse clock before the first read
   };
   struct Stopped {};
   struct Dropped {};

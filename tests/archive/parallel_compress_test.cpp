@@ -143,12 +143,14 @@ TEST_F(ParallelCompressTest, CompressAheadGivesTheArchiveOfSeparateCalls) {
     std::vector<std::string> announced;
     std::vector<std::string> added;
     std::string changed_before_adding;  // rewritten just before it is added
+    size_t changed_size = 0;            // to this many other bytes, its date kept
   };
   const Case cases[] = {
       {"as announced", files, files, {}},
       {"one left out, one not announced", {"a.txt", "b.bin", "d.bin", "e.txt"}, {"a.txt", "c.txt", "d.bin", "e.txt"}, {}},
       {"in another order", files, {"c.txt", "a.txt", "e.txt", "b.bin", "d.bin"}, {}},
-      {"a source changed after it was read ahead", files, files, "d.bin"},
+      {"a source changed after it was read ahead", files, files, "d.bin", 90001},
+      {"a source rewritten to its own size and date", files, files, "d.bin", 90000},
   };
   for (const Case& c : cases) {
     auto add_all = [&](TWnmrCompress& compress, const std::string& archive, bool ahead) {
@@ -157,7 +159,12 @@ TEST_F(ParallelCompressTest, CompressAheadGivesTheArchiveOfSeparateCalls) {
       Put("c.txt", test::TextData(1, 3));
       Put("d.bin", test::BinaryData(90000, 4));
       Put("e.txt", {});
+      // The archive keeps every file's date: both runs must see the same.
+      for (const std::string& f : files) SetMTime(f, 1700000000);
       if (ahead) {
+        // Sources changed within the clock tick the workers read them in
+        // are not trusted; these are older than that.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         std::vector<std::string> announced;
         for (const std::string& f : c.announced) announced.push_back(Win(f));
         compress.CompressAhead(announced);
@@ -166,7 +173,10 @@ TEST_F(ParallelCompressTest, CompressAheadGivesTheArchiveOfSeparateCalls) {
       }
       bool first = true;
       for (const std::string& f : c.added) {
-        if (f == c.changed_before_adding) Put(f, test::BinaryData(90001, 9));
+        if (f == c.changed_before_adding) {
+          Put(f, test::BinaryData(c.changed_size, 9));
+          SetMTime(f, 1700000000);
+        }
         Compress(compress, archive, {f}, first ? lzcOverwrite : lzcOnlyAdd);
         first = false;
       }
