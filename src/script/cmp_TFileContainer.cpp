@@ -212,6 +212,11 @@ int64_t TFileContainer::SumCompressedSizes(bool include_all) {
   return sum;
 }
 
+bool TFileContainer::SourceInfoReadByContainer() const {
+  const auto* outer = dynamic_cast<const TFileContainer*>(Container());
+  return outer && outer->Operation() == operation_;
+}
+
 void TFileContainer::ReadSourceInfo() {
   const std::vector<TInstallObject*> children = helpers_;
   for (TInstallObject* child : children)
@@ -284,7 +289,7 @@ void TFileContainer::Compress(TCompressOptions options) {
         OnBeforeProcess(this);
         if (!Include()) return;
         PassOn(kReportContainerStarts, this);
-        ReadSourceInfo();
+        if (!SourceInfoReadByContainer()) ReadSourceInfo();
         BeginOperation(ifsCompress, TotalSize(options.Contains(coIncludeAll)));
 
         const std::string archive_dir = ExcludeTrailingBackslash(ExtractFilePath(GetArchivePath()));
@@ -403,7 +408,7 @@ void TFileContainer::Copy() {
         OnBeforeProcess(this);
         if (!Include()) return;
         PassOn(kReportContainerStarts, this);
-        ReadSourceInfo();
+        if (!SourceInfoReadByContainer()) ReadSourceInfo();
         BeginOperation(ifsCopying, TotalSize(false));
         const std::vector<TInstallObject*> children = helpers_;
         for (TInstallObject* child : children)
