@@ -25,7 +25,7 @@
 #       median over the runs against GOAL.
 #
 # The data sets are made in a temporary directory the first time a row
-# needs them, and removed at the end; with SPEED_TABLE_WORK=DIR they are
+# that needs them runs (`need=SET pair ...`), and removed at the end; with SPEED_TABLE_WORK=DIR they are
 # made in DIR and kept for the next run. Each row prints as soon as it is
 # measured; the table is printed again whole at the end.
 set -euo pipefail
@@ -80,9 +80,14 @@ header() {
 
 selected() { [[ $1 =~ $pattern ]]; }
 
+# A row run as `need=SET pair ...` makes the data set SET (a function
+# below) first, when the row is selected.
+prepare_data() { [ -z "${need:-}" ] || "$need"; }
+
 pair() {
   local label=$1 goal=$2 ours=$3 baseline=$4 prepare=${5:-true}
   selected "$label" || return 0
+  prepare_data
   local a b i ta=() tb=() ratios=()
   (eval "$prepare"); wall "$ours" >/dev/null
   (eval "$prepare"); wall "$baseline" >/dev/null
@@ -103,6 +108,7 @@ pair() {
 peak() {
   local label=$1 limit=$2 command=$3 prepare=${4:-true}
   selected "$label" || return 0
+  prepare_data
   local i kib=()
   for ((i = 0; i < runs; i++)); do
     (eval "$prepare")
@@ -119,6 +125,7 @@ peak() {
 value() {
   local label=$1 goal=$2 unit=$3 command=$4
   selected "$label" || return 0
+  prepare_data
   local i v=()
   for ((i = 0; i < runs; i++)); do v+=("$(eval "$command")"); done
   local m verdict
@@ -243,6 +250,35 @@ end
 EOF
 }
 
+# The mixed set in our archive at the highest level ($work/mixed.arc) and
+# as bare deflate streams ($work/mixed.z).
+mixed_archives() {
+  [ -f "$work/mixed.z" ] && return
+  mixed
+  "$bin/wenmoor" archive create "$work/mixed.arc" --level max "$work/mixed" >/dev/null
+  "$bin/bench-baseline" deflate 9 1 "$work/mixed.z" "$work/mixed"
+}
+
+small_1000() { small 1000; }
+small_10000() { small 10000; }
+small_50000() { small 50000; }
+small_200000() { small 200000; }
+# $work/small-10000-norollback: the distribution of small-10000 with the
+# install component's Rollback = False.
+small_10000_norollback() {
+  local from=$work/small-10000 dir=$work/small-10000-norollback
+  [ -d "$dir" ] && return
+  small 10000
+  mkdir -p "$dir/prog"
+  # The script names itself (PresetupFiles): the copy must name the copy.
+  local script
+  script=$(<"$from/prog/wenmoor-setup.dfm")
+  script=${script//"$(win "$from/prog")"/"$(win "$dir/prog")"}
+  printf '%s\n' "$script" | awk '{ print } /^  object Install1: TInstall$/ { print "    Rollback = False" }' \
+    > "$dir/prog/wenmoor-setup.dfm"
+  distribution "$dir"
+}
+
 # $work/big: one file of 1 GiB (the mixed set over and over) and its
 # distribution.
 big() {
@@ -284,92 +320,67 @@ fresh() { rm -rf "$1/prefix" "$1/x" && cp -a "$1/fresh" "$1/prefix" && mkdir "$1
 
 header
 
-if selected 'archive'; then mixed; fi
-pair "archive create, level max, 100 MB vs 1 deflate" 0.556 \
+need=mixed pair "archive create, level max, 100 MB vs 1 deflate" 0.556 \
   "rm -f $work/a.arc && $bin/wenmoor archive create $work/a.arc --level max $work/mixed" \
   "$bin/bench-baseline deflate 9 1 $work/a.z $work/mixed"
-pair "archive create, the same vs deflate on every core" - \
+need=mixed pair "archive create, the same vs deflate on every core" - \
   "rm -f $work/a.arc && $bin/wenmoor archive create $work/a.arc --level max $work/mixed" \
   "$bin/bench-baseline deflate 9 $(nproc) $work/a.z $work/mixed"
-if selected 'archive extract'; then
-  rm -f "$work/a.arc" && "$bin/wenmoor" archive create "$work/a.arc" --level max "$work/mixed" >/dev/null
-  "$bin/bench-baseline" deflate 9 1 "$work/a.z" "$work/mixed"
-fi
-pair "archive extract, 100 MB vs bare inflate" 1.13 \
-  "$bin/wenmoor archive extract $work/a.arc -d $work/x" \
-  "$bin/bench-baseline inflate $work/a.z -C $work/x" \
+need=mixed_archives pair "archive extract, 100 MB vs bare inflate" 1.13 \
+  "$bin/wenmoor archive extract $work/mixed.arc -d $work/x" \
+  "$bin/bench-baseline inflate $work/mixed.z -C $work/x" \
   "rm -rf $work/x && mkdir $work/x"
 
 # Each size also with the install program run directly (as setup.exe runs
 # it once unpacked: the installation without the start of setup.exe), and
 # 10,000 files without the undo journal (Rollback = False).
 for count in 1,000 10,000 50,000; do
-  label="install, $count files vs tar -xzf"
-  program="install, $count files, its program vs tar -xzf"
-  count=${count//,/}
-  if selected "$label|$program"; then small "$count"; fi
-  d=$work/small-$count
-  pair "$label" 1.3 \
-    "WINEPREFIX=$d/prefix $d/out/setup.exe " \
+  d=$work/small-${count//,/}
+  need=small_${count//,/} pair "install, $count files vs tar -xzf" 1.3 \
+    "WINEPREFIX=$d/prefix $d/out/setup.exe" \
     "tar -xzf $d/files.tar.gz -C $d/x" \
     "fresh $d"
-  pair "$program" 1.3 \
+  need=small_${count//,/} pair "install, $count files, its program vs tar -xzf" 1.3 \
     "cd $d/x && WINEPREFIX=$d/prefix $d/prog/wenmoor-setup '-s$(win "$d/out")' -esetup.exe" \
     "tar -xzf $d/files.tar.gz -C $d/x" \
     "fresh $d"
 done
-label="install, 10,000 files, Rollback = False vs tar -xzf"
-if selected "$label"; then small 10000; fi
-d=$work/small-10000
-if selected "$label" && [ ! -d "$d-norollback" ]; then
-  mkdir -p "$d-norollback/prog"
-  # The script names itself (PresetupFiles): the new copy must name the copy.
-  script=$(<"$d/prog/wenmoor-setup.dfm")
-  script=${script//"$(win "$d/prog")"/"$(win "$d-norollback/prog")"}
-  printf '%s\n' "$script" | awk '{ print } /^  object Install1: TInstall$/ { print "    Rollback = False" }' \
-    > "$d-norollback/prog/wenmoor-setup.dfm"
-  distribution "$d-norollback"
-fi
-pair "$label" 1.3 \
-  "WINEPREFIX=$d-norollback/prefix $d-norollback/out/setup.exe " \
-  "tar -xzf $d/files.tar.gz -C $d-norollback/x" \
-  "fresh $d-norollback"
+d=$work/small-10000-norollback
+need=small_10000_norollback pair "install, 10,000 files, Rollback = False vs tar -xzf" 1.3 \
+  "WINEPREFIX=$d/prefix $d/out/setup.exe" \
+  "tar -xzf $work/small-10000/files.tar.gz -C $d/x" \
+  "fresh $d"
 
-if selected 'build'; then small 10000; fi
 d=$work/small-10000
-pair "build, 10,000 files vs deflate on every core" 1.3 \
+need=small_10000 pair "build, 10,000 files vs deflate on every core" 1.3 \
   "cd $d && WINEPREFIX=$d/buildprefix prog/wenmoor-setup -b" \
   "$bin/bench-baseline deflate 9 $(nproc) $work/s.z $d/src"
 
-if selected '1 GiB'; then big; fi
 d=$work/big
-pair "install, one 1 GiB file vs bare inflate" 1.05 \
-  "WINEPREFIX=$d/prefix $d/out/setup.exe " \
+need=big pair "install, one 1 GiB file vs bare inflate" 1.05 \
+  "WINEPREFIX=$d/prefix $d/out/setup.exe" \
   "$bin/bench-baseline inflate $d/big.z -C $d/x" \
   "fresh $d"
 
-if selected 'start'; then empty; fi
 d=$work/empty
-pair "start, setup.exe of an empty script vs its program" 2 \
-  "WINEPREFIX=$d/prefix $d/out/setup.exe " \
+need=empty pair "start, setup.exe of an empty script vs its program" 2 \
+  "WINEPREFIX=$d/prefix $d/out/setup.exe" \
   "cd $d/x && WINEPREFIX=$d/prefix $d/prog/wenmoor-setup '-s$(win "$d/out")' -esetup.exe" \
   "fresh $d"
 
 hive=$(cd "$(dirname "$0")/../.." && pwd)/shared/fixtures/wine8-prefix
-if selected 'registry' && [ -f "$hive/system.reg" ]; then
+if [ -f "$hive/system.reg" ]; then
   pair "registry, reg add on Wine's 1.7 MB hive vs rewrite" 3 \
     "WINEPREFIX=$work/reg $bin/wenmoor reg add 'HKLM\\Software\\Bench' /v Value /d data /f" \
     "$bin/bench-baseline rewrite $work/reg/system.reg" \
     "rm -rf $work/reg && cp -a $hive $work/reg"
 fi
 
-if selected 'memory, install'; then small 200000; fi
 d=$work/small-200000
-peak "memory, install of 200,000 files" 64 "WINEPREFIX=$d/prefix $d/out/setup.exe" "fresh $d"
+need=small_200000 peak "memory, install of 200,000 files" 64 "WINEPREFIX=$d/prefix $d/out/setup.exe" "fresh $d"
 
-if selected 'memory, build'; then big; fi
 d=$work/big
-peak "memory, build of one 1 GiB file" 64 "cd $d && WINEPREFIX=$d/buildprefix prog/wenmoor-setup -b"
+need=big peak "memory, build of one 1 GiB file" 64 "cd $d && WINEPREFIX=$d/buildprefix prog/wenmoor-setup -b"
 
 echo
 echo "The whole table ($runs runs of each side, $(nproc) cores):"

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "archive/cmp_TWnmrCompress.h"
+#include "archive/member_deflate_pool.h"
+#include "archive/member_reuse.h"
 #include "archive/zlib_stream.h"
+#include "platform/ui/application.h"
+#include "platform/win/machine.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_stream.h"
 #include "platform/win/files.h"
@@ -13,7 +17,6 @@
 namespace wenmoor {
 namespace {
 
-constexpr int64_t kBlock = 65536;  // deflate input and output blocks
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
 constexpr int64_t kFirstHeaderAt = TFileHeaderRec::kPreambleSize;
 
@@ -58,9 +61,12 @@ void ArchiveCompressor::Run(TlzhCommand command, int file_id) {
     c_.ResetTotals(file_size_sum_, compressed_sum_);
     c_.total_compressed_ = 0;
     c_.stats_.TotalCompressed = 0;
+    StartPool();
     for (int i = complete_; i < c_.headers_->Count(); ++i) CompressMember(i, file_id);
+    pool_.reset();
     RememberForAppend();
   } catch (...) {
+    pool_.reset();  // no worker reads a source or makes a block from here on
     RollBack();
     archive_.reset();
     c_.files_to_process_->Clear();
@@ -125,12 +131,17 @@ int64_t ArchiveCompressor::LoadExistingMembers(std::unique_ptr<ArchiveAppendStat
 void ArchiveCompressor::CompressMember(int index, int file_id) {
   TFileHeader& header = c_.headers_->GetFileHeaders(index);
   TFileHeaderRec& rec = header.Rec;
+  // A worker that has the source open deflates it; otherwise it is opened
+  // here, and a source that cannot be opened is reported here.
+  int pooled_index = -1;
+  MemberDeflatePool* const pooled = ClaimPooled(header, index, pooled_index);
   std::unique_ptr<TFileStream> source;
-  try {
-    const std::string& path = header.SourcePath.empty() ? rec.FileName : header.SourcePath;
-    source = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone);
-  } catch (const Exception&) {
-    throw EWnmrCompress(archive_msg::kCannotOpenFile, rec.FileName);
+  if (!pooled) {
+    try {
+      source = std::make_unique<TFileStream>(SourcePath(header), fmOpenRead | fmShareDenyNone);
+    } catch (const Exception&) {
+      throw EWnmrCompress(archive_msg::kCannotOpenFile, rec.FileName);
+    }
   }
 
   const int64_t header_at = position_;
@@ -145,8 +156,25 @@ void ArchiveCompressor::CompressMember(int index, int file_id) {
   c_.stats_.CompressedSize = 0;
   c_.OnBeforeAdding(&c_, c_.stats_);
 
+  // Each block is written, then reported, the same way whoever made it.
   int64_t bytes_read = 0;
-  const int64_t compressed = DeflateMember(*source, bytes_read);
+  int64_t compressed = 0;
+  auto emit = [&](const DeflatedBlock& block) {
+    WriteArchive(block.data, block.size);
+    compressed += block.size;
+    bytes_read = block.bytes_read;
+    if (block.full) c_.AddStatus(bytes_read, compressed);
+  };
+  if (pooled) {
+    pooled->Drain(pooled_index, emit, [this] {
+      if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
+      ProcessMessages();
+    });
+  } else if (!CopyUnchangedMember(c_.reuse_from_, rec, level_, *source, emit)) {
+    if (!deflater_) deflater_ = std::make_unique<Deflater>(level_);
+    DeflateSource(
+        *deflater_, in_, out_, [&](uint8_t* buffer, int64_t count) { return source->Read(buffer, count); }, emit);
+  }
 
   c_.stats_.CompressedSize = SaturateInt32(compressed);
   c_.stats_.FileRatio = Percent(compressed, c_.stats_.FileSize);
@@ -186,48 +214,46 @@ void ArchiveCompressor::CompressMember(int index, int file_id) {
   c_.OnAfterAdding(&c_, c_.stats_);
 }
 
-Deflater& ArchiveCompressor::TheDeflater() {
-  if (!deflater_) {
-    deflater_ = std::make_unique<Deflater>(c_.compression_level_);
-    in_.resize(kBlock);
-    out_.resize(kBlock);
-  } else {
-    deflater_->Reset();
-  }
-  return *deflater_;
+std::string ArchiveCompressor::SourcePath(const TFileHeader& header) {
+  return header.SourcePath.empty() ? header.Rec.FileName : header.SourcePath;
 }
 
-int64_t ArchiveCompressor::DeflateMember(TFileStream& source, int64_t& bytes_read) {
-  // One zlib stream per member, with the archive's fixed parameters.
-  Deflater& deflater = TheDeflater();
-  z_stream& z = deflater.Z();
-  std::vector<uint8_t>& in = in_;
-  std::vector<uint8_t>& out = out_;
-  int64_t compressed = 0;
-  bool source_ended = false;
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(kBlock);
-  for (;;) {
-    if (z.avail_in == 0 && !source_ended) {
-      const int64_t n = source.Read(in.data(), kBlock);
-      source_ended = n <= 0;
-      bytes_read += std::max<int64_t>(n, 0);
-      z.next_in = in.data();
-      z.avail_in = static_cast<uInt>(std::max<int64_t>(n, 0));
-    }
-    const int rc = deflater.Deflate(source_ended ? Z_FINISH : Z_NO_FLUSH);
-    if (z.avail_out == 0) {
-      WriteArchive(out.data(), kBlock);
-      compressed += kBlock;
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(kBlock);
-      c_.AddStatus(bytes_read, compressed);
-    }
-    if (rc == Z_STREAM_END) break;
+std::vector<std::string> ArchiveCompressor::HostPaths(const std::vector<std::string>& win_paths) {
+  std::vector<std::string> host_paths(win_paths.size());
+  platform::PathMap& paths = platform::Machine::Current().Paths();
+  for (size_t i = 0; i < win_paths.size(); ++i)
+    if (!win_paths[i].empty())
+      if (const std::optional<platform::PathMap::HostLookup> found = paths.LookUp(win_paths[i]))
+        host_paths[i] = found->path;
+  return host_paths;
+}
+
+void ArchiveCompressor::StartPool() {
+  // The level is the one the run starts with, for every member.
+  level_ = c_.compression_level_;
+  if (!c_.reuse_from_.empty()) return;
+  if (c_.ahead_ && c_.ahead_->Level() == level_) {
+    ahead_ = c_.ahead_.get();
+    return;
   }
-  const int64_t rest = kBlock - z.avail_out;
-  WriteArchive(out.data(), rest);
-  return compressed + rest;
+  const int first = complete_;
+  const int count = c_.headers_->Count() - first;
+  if (count < 2 || MemberDeflatePool::Workers(c_.compress_threads_) == 0) return;
+  std::vector<std::string> sources(static_cast<size_t>(c_.headers_->Count()));
+  for (int i = first; i < c_.headers_->Count(); ++i)
+    sources[static_cast<size_t>(i)] = SourcePath(c_.headers_->GetFileHeaders(i));
+  pool_ = std::make_unique<MemberDeflatePool>(HostPaths(sources), level_, c_.compress_threads_, first);
+}
+
+MemberDeflatePool* ArchiveCompressor::ClaimPooled(const TFileHeader& header, int index, int& pooled_index) {
+  if (pool_) {
+    pooled_index = index;
+    return pool_->Claim(index) ? pool_.get() : nullptr;
+  }
+  if (!ahead_) return nullptr;
+  const std::vector<std::string> host = HostPaths({SourcePath(header)});
+  pooled_index = host[0].empty() ? -1 : ahead_->IndexOf(host[0]);
+  return pooled_index >= 0 && ahead_->Claim(pooled_index, true) ? ahead_ : nullptr;
 }
 
 void ArchiveCompressor::WriteArchive(const void* data, int64_t count) {

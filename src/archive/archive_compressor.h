@@ -11,6 +11,11 @@
 // the file still ends where it ended and still carries the same FileCount
 // and last header. Anything else (another archive, a change by someone else,
 // a ReadHeaders in between) reads the headers from the file as usual.
+//
+// The members are deflated on every core (member_deflate_pool.h) and
+// written in order by the calling thread, which alone fires the events; the
+// archive is byte for byte the one a single thread writes. The compression
+// level is the one set when Compress starts.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,7 @@
 namespace wenmoor {
 
 class Deflater;
+class MemberDeflatePool;
 class TFileHeader;
 class TFileStream;
 class TWnmrCompress;
@@ -46,6 +52,9 @@ class ArchiveCompressor {
   ArchiveCompressor& operator=(const ArchiveCompressor&) = delete;
 
   void Run(TlzhCommand command, int file_id);
+  // The host path of each Windows path, looked up on the calling thread
+  // (the path map is its own); empty where there is none.
+  static std::vector<std::string> HostPaths(const std::vector<std::string>& win_paths);
 
  private:
   void OpenArchive(bool append);
@@ -54,10 +63,12 @@ class ArchiveCompressor {
   // position where they end.
   int64_t LoadExistingMembers(std::unique_ptr<ArchiveAppendState> state);
   void CompressMember(int index, int file_id);
-  // Deflates `source` into the archive; returns the compressed byte count.
-  int64_t DeflateMember(TFileStream& source, int64_t& bytes_read);
-  // The stream of this run, made once and reset for each member.
-  Deflater& TheDeflater();
+  // Workers for the members to add, unless there is one core or one member.
+  void StartPool();
+  static std::string SourcePath(const TFileHeader& header);
+  // The pool whose worker deflates member `index` (and its index there),
+  // or null: this thread deflates it.
+  MemberDeflatePool* ClaimPooled(const TFileHeader& header, int index, int& pooled_index);
   void WriteArchive(const void* data, int64_t count);
   // After a failure: FileCount and size back to the members completed.
   void RollBack() noexcept;
@@ -65,8 +76,15 @@ class ArchiveCompressor {
 
   TWnmrCompress& c_;
   std::unique_ptr<TFileStream> archive_;
-  std::unique_ptr<Deflater> deflater_;
-  std::vector<uint8_t> in_, out_;  // deflate input and output blocks
+  TCompressionLevel level_ = colMax;
+  std::unique_ptr<Deflater> deflater_;  // the calling thread's, made once
+  std::vector<uint8_t> in_, out_;       // its input and output blocks
+  // Deflates the members ahead on the other cores; destroyed before the
+  // archive is rolled back or closed.
+  std::unique_ptr<MemberDeflatePool> pool_;
+  // Or the component's pool of CompressAhead, shared by the calls of a
+  // build; null when this run does not use it.
+  MemberDeflatePool* ahead_ = nullptr;
   int64_t file_size_sum_ = 0;      // over all members, old and new
   int64_t compressed_sum_ = 0;
   int64_t position_ = 0;           // the archive's write position

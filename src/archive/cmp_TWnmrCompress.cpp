@@ -4,6 +4,7 @@
 #include "archive/archive_extractor.h"
 #include "archive/archive_splitter.h"
 #include "archive/block_writer.h"
+#include "archive/member_deflate_pool.h"
 #include "archive/member_prefetch.h"
 #include "archive/plain_file_copier.h"
 #include "platform/rtl/sysutils.h"
@@ -76,6 +77,13 @@ void TWnmrCompress::Compress(TlzhCommand command, int file_id) {
   read_totals_.reset();
   CloseArchive();
   Guarded(QuietAbort::AbortedAndEAbort, [&] { ArchiveCompressor(*this).Run(command, file_id); });
+}
+
+void TWnmrCompress::CompressAhead(const std::vector<std::string>& sources) {
+  ahead_.reset();
+  if (sources.empty() || MemberDeflatePool::Workers(compress_threads_) == 0) return;
+  ahead_ = std::make_unique<MemberDeflatePool>(ArchiveCompressor::HostPaths(sources), compression_level_,
+                                               compress_threads_, 0);
 }
 
 void TWnmrCompress::Extract() {

@@ -48,6 +48,7 @@ class TFileStream;
 class ArchiveCompressor;
 class ArchiveExtractor;
 class MemberPrefetch;
+class MemberDeflatePool;
 class ArchiveSplitter;
 class PlainFileCopier;
 struct ArchiveAppendState;
@@ -82,6 +83,21 @@ class TWnmrCompress : public TComponent {
   void SetOffset(int value) { offset_ = value; }
   TOverwriteType Overwrite() const { return overwrite_; }
   void SetOverwrite(TOverwriteType value) { overwrite_ = value; }
+  // Threads that Compress deflates members on: 0 (the default) for one
+  // per core, 1 for the calling thread alone. Not a published property.
+  int CompressThreads() const { return compress_threads_; }
+  void SetCompressThreads(int value) { compress_threads_ = value < 0 ? 0 : value; }
+  // The sources that the next Compress calls will add, one call each and
+  // in this order, as a build adds them: they are deflated ahead on the
+  // other cores, at the CompressionLevel set now. A call that adds another
+  // file, or at another level, deflates it itself; a source that changed
+  // since it was read ahead is read again. An empty list ends it.
+  void CompressAhead(const std::vector<std::string>& sources);
+  // An earlier archive whose members Compress takes over as they are when
+  // they hold exactly the source being added, at this level
+  // (member_reuse.h); empty for none. Such a run deflates on its own thread.
+  const std::string& ReuseFrom() const { return reuse_from_; }
+  void SetReuseFrom(const std::string& archive) { reuse_from_ = archive; }
 
   TNotifyEvent OnAborted;
   TlzhFileStatsEvent OnAfterAdding;
@@ -223,6 +239,8 @@ class TWnmrCompress : public TComponent {
   std::unique_ptr<TStringList> files_to_process_;
   int offset_ = 0;
   TOverwriteType overwrite_ = owAlways;
+  int compress_threads_ = 0;
+  std::string reuse_from_;
   std::string dest_file_name_;
 
   std::unique_ptr<TFileHeaders> headers_;
@@ -255,6 +273,8 @@ class TWnmrCompress : public TComponent {
   // What Compress knows about the archive it last wrote, so that the next
   // lzcOnlyAdd to the same file need not read every header again.
   std::unique_ptr<ArchiveAppendState> append_state_;
+  // The sources of CompressAhead being deflated; null when there are none.
+  std::unique_ptr<MemberDeflatePool> ahead_;
 };
 
 }  // namespace wenmoor

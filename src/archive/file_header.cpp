@@ -22,17 +22,16 @@ void TFileHeader::LoadFromFile(std::string_view line) {
   if (SourcePath.size() > TFileHeaderRec::kFileNameCapacity)
     throw EWnmrCompress(archive_msg::kPathTooLong, SourcePath, static_cast<int>(TFileHeaderRec::kFileNameCapacity));
   Rec.FileName = SourcePath;
-  int64_t size = 0;
+  SourceFacts facts;
   try {
-    TFileStream in(SourcePath, fmOpenRead | fmShareDenyNone);
-    size = in.Size();
+    facts = ReadSourceFacts(SourcePath);
   } catch (const Exception&) {
     throw EWnmrCompress(archive_msg::kCannotOpenFile, Rec.FileName);
   }
-  if (size > INT32_MAX) throw EWnmrCompress(archive_msg::kTooLarge, Rec.FileName);
-  Rec.FileSize = static_cast<int32_t>(size);
-  Rec.FileDate = FileDosDate(SourcePath).value_or(0);
-  Rec.FileVersion = CutToCapacity(SourceFileVersion(SourcePath), TFileHeaderRec::kFileVersionCapacity);
+  if (facts.size > INT32_MAX) throw EWnmrCompress(archive_msg::kTooLarge, Rec.FileName);
+  Rec.FileSize = static_cast<int32_t>(facts.size);
+  Rec.FileDate = facts.date;
+  Rec.FileVersion = CutToCapacity(facts.file_version, TFileHeaderRec::kFileVersionCapacity);
 }
 
 void TFileHeader::ReadFromStream(TStream& stream) {

@@ -9,20 +9,15 @@ namespace wenmoor {
 // The decisions and the version strings are those of the shared version
 // reader, so that an archive member and a plain file are judged alike.
 
-std::string SourceFileVersion(std::string_view win_path) {
-  // Only executables carry version resources. Most files added to an
-  // archive are none, and some are large: two bytes tell, before the
-  // reader looks at the whole file.
-  try {
-    TFileStream in(win_path, fmOpenRead | fmShareDenyNone);
-    char magic[2] = {};
-    if (in.Read(magic, 2) != 2 || magic[0] != 'M' || magic[1] != 'Z') return {};
-  } catch (const Exception&) {
-    return {};
-  }
+SourceFacts ReadSourceFacts(const std::string& win_path) {
+  TFileStream in(win_path, fmOpenRead | fmShareDenyNone);
+  SourceFacts facts;
+  facts.size = in.Size();
+  facts.date = platform::AtDosResolution(in.LastWriteTimeWhenOpened());
   TVersionResource& reader = TVersionResource::Shared();
-  reader.SetFileName(std::string(win_path));
-  return reader.VersionInfo()->FileVersion();
+  reader.SetFileName(win_path, in);
+  facts.file_version = reader.VersionInfo()->FileVersion();
+  return facts;
 }
 
 std::optional<TDateTime> FileDosDate(std::string_view win_path) {

@@ -2,7 +2,7 @@
 //
 // The archive needs three services of the version-resource support
 // (support/cmp_TVersion.h, whose shared reader answers them): the
-// file-version string of a source file and the two decisions of an
+// facts a header records of a source file and the two decisions of an
 // overwrite rule (for a member known by its stored version and date, and
 // for a plain file about to be copied). They are reached through these
 // functions only, so that the archive depends on one narrow interface.
@@ -15,6 +15,7 @@
 // by version and, when the versions are equal, by date; owAsk answers fcAsk.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,18 @@
 
 namespace wenmoor {
 
-// The FileVersion of the file's version resource ("5.0.0.12"); empty when
-// the file has none or cannot be read.
-std::string SourceFileVersion(std::string_view win_path);
+// What a member's header records of its source, all read through one open
+// of it: its size, its last-write date at the 2-second resolution of DOS
+// file times, and the FileVersion of its version resource ("5.0.0.12";
+// empty for none).
+struct SourceFacts {
+  int64_t size = 0;
+  TDateTime date = 0;
+  std::string file_version;
+};
+// Raises the open's exception (EFOpenError) when the file cannot be opened
+// for reading with sharing allowed.
+SourceFacts ReadSourceFacts(const std::string& win_path);
 
 // A file's last-write date and time at the 2-second resolution of DOS file
 // times (any date, also outside the years a packed DOS date holds), as

@@ -9,6 +9,7 @@
 #include "archive/cmp_TWnmrCompress.h"
 #include "archive/file_header_rec.h"
 #include "archive/lzh_file_stats.h"
+#include "archive/overwrite_check.h"
 #include "engine/cmp_TInstall.h"
 #include "platform/rtl/cleanup.h"
 #include "paths/specifiers_windows.h"
@@ -347,21 +348,18 @@ void TCustomInstallFile::ReportNewDisk(TWnmrCompress& archive, int disk, std::st
 
 void TCustomInstallFile::ReadSourceInfo() {
   const std::string source = SourcePath();
-  int64_t size = 0;
+  SourceFacts facts;
   try {
-    TFileStream stream(source, fmOpenRead | fmShareDenyNone);
-    size = stream.Size();
+    facts = ReadSourceFacts(source);
   } catch (const Exception&) {
     throw IECustomInstallFile("Could not open or find the following file when trying to read the Size, Date, and Version :%s",
                               source);
   }
-  size_ = size;
+  size_ = facts.size;
   // Stored in the list of files of a net distribution and compared there
   // with installed files' dates: at the resolution they are compared at.
-  file_date_ = TVersionResource::FileDate(source).value_or(0);
-  TVersionResource& reader = TVersionResource::Shared();
-  reader.SetFileName(source);
-  file_version_ = CutToCapacity(reader.VersionInfo()->FileVersion(), TFileHeaderRec::kFileVersionCapacity);
+  file_date_ = facts.date;
+  file_version_ = CutToCapacity(facts.file_version, TFileHeaderRec::kFileVersionCapacity);
 }
 
 void TCustomInstallFile::ReadInfoFromArchive() {

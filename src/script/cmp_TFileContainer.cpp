@@ -212,6 +212,11 @@ int64_t TFileContainer::SumCompressedSizes(bool include_all) {
   return sum;
 }
 
+bool TFileContainer::SourceInfoReadByContainer() const {
+  const auto* outer = dynamic_cast<const TFileContainer*>(Container());
+  return outer && outer->Operation() == operation_;
+}
+
 void TFileContainer::ReadSourceInfo() {
   const std::vector<TInstallObject*> children = helpers_;
   for (TInstallObject* child : children)
@@ -284,7 +289,7 @@ void TFileContainer::Compress(TCompressOptions options) {
         OnBeforeProcess(this);
         if (!Include()) return;
         PassOn(kReportContainerStarts, this);
-        ReadSourceInfo();
+        if (!SourceInfoReadByContainer()) ReadSourceInfo();
         BeginOperation(ifsCompress, TotalSize(options.Contains(coIncludeAll)));
 
         const std::string archive_dir = ExcludeTrailingBackslash(ExtractFilePath(GetArchivePath()));
@@ -309,14 +314,31 @@ void TFileContainer::Compress(TCompressOptions options) {
         if ((has_net_file || (options.Contains(coForceFilesNet) && has_file)) && !IsBlank(LocalArchive()))
           remove_archive(LocalArchive());
 
+        // The files are added one Compress call each: the sources of those
+        // that come next are deflated ahead on the other cores meanwhile. A
+        // container among them announces its own; the rest are announced
+        // again after it.
         const std::vector<TInstallObject*> children = helpers_;
-        for (TInstallObject* child : children)
-          if (auto* related = dynamic_cast<TFileRelated*>(child)) CompressChild(*related, options, archive_dir);
+        auto announce_from = [&](size_t first) {
+          std::vector<std::string> sources;
+          for (size_t k = first; k < children.size(); ++k)
+            if (auto* file = dynamic_cast<TCustomInstallFile*>(children[k]);
+                file && (file->Include() || options.Contains(coIncludeAll)))
+              sources.push_back(file->SourcePath());
+          SharedArchive().CompressAhead(sources);
+        };
+        announce_from(0);
+        for (size_t k = 0; k < children.size(); ++k)
+          if (auto* related = dynamic_cast<TFileRelated*>(children[k])) {
+            CompressChild(*related, options, archive_dir);
+            if (!dynamic_cast<TCustomInstallFile*>(related)) announce_from(k + 1);
+          }
 
         OnAfterProcess(this);
         PassOn(kReportContainerEnded, this);
       },
       [&] {
+        SharedArchive().CompressAhead({});
         operation_ = ifsNone;
         NotifyHelpers(this, kNotifyOperationEnded, nullptr);
       });
@@ -386,7 +408,7 @@ void TFileContainer::Copy() {
         OnBeforeProcess(this);
         if (!Include()) return;
         PassOn(kReportContainerStarts, this);
-        ReadSourceInfo();
+        if (!SourceInfoReadByContainer()) ReadSourceInfo();
         BeginOperation(ifsCopying, TotalSize(false));
         const std::vector<TInstallObject*> children = helpers_;
         for (TInstallObject* child : children)

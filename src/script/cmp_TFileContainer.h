@@ -83,6 +83,10 @@ class TFileContainer : public TFileRelated {
   virtual void FreeFiles();
   virtual void ReadArchiveInfo();
   virtual void ReadSourceInfo();
+  // Whether this container is compressed or copied as a part of its own
+  // container's compress or copy, whose ReadSourceInfo has read every file
+  // below it already: each source is read once per build.
+  bool SourceInfoReadByContainer() const;
   virtual bool HasInheritingNetFiles();
   // The downloaded archive's path; IEFileContainer when none is recorded.
   virtual std::string GetLocalArchivePath();

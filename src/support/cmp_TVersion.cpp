@@ -80,11 +80,20 @@ std::optional<PeVersionInfo> ReadVersionInfo(const std::string& path) {
   if (IsBlank(path)) return std::nullopt;
   try {
     TFileStream in(path, fmOpenRead | fmShareDenyNone);
+    return ReadVersionInfo(in);
+  } catch (const Exception&) {
+    return std::nullopt;  // unreadable: no version information, as documented
+  }
+}
+
+std::optional<PeVersionInfo> ReadVersionInfo(TFileStream& in) {
+  try {
     const int64_t size = in.Size();
     if (size < 2 || size > kMaxImageSize) return std::nullopt;
     // Most files an installer meets are no programs: look at the "MZ"
     // before anything else.
     uint8_t mz[2];
+    in.SetPosition(0);
     in.ReadBuffer(mz, 2);
     if (mz[0] != 'M' || mz[1] != 'Z') return std::nullopt;
     // Then only what the resource's lookup reads, in the order it reads it.
@@ -195,11 +204,16 @@ void TVersionResource::SetCharacterSet(TCharacterSet character_set) {
   ReadResource();
 }
 
-void TVersionResource::ReadResource() {
+void TVersionResource::ReadResource() { Fill(ReadVersionInfo(file_name_)); }
+
+void TVersionResource::SetFileName(const std::string& file_name, TFileStream& in) {
+  file_name_ = file_name;
+  Fill(ReadVersionInfo(in));
+}
+
+void TVersionResource::Fill(const std::optional<PeVersionInfo>& info) {
   version_info_->Clear();
-  if (const auto info = ReadVersionInfo(file_name_)) {
-    version_info_->Fill(*info, PeVersionInfo::TableKey(LanguageId(language_), CodePage(character_set_)));
-  }
+  if (info) version_info_->Fill(*info, PeVersionInfo::TableKey(LanguageId(language_), CodePage(character_set_)));
 }
 
 int TVersionResource::CompareVersions(std::string_view a, std::string_view b) {

@@ -26,9 +26,13 @@
 
 namespace wenmoor {
 
+class TFileStream;
+
 // GetFileVersionInfo: the version information of a file (a Windows path),
 // or nullopt when it is missing, unreadable or has none. Never raises.
 std::optional<PeVersionInfo> ReadVersionInfo(const std::string& path);
+// The same through a file open for reading (its position is moved).
+std::optional<PeVersionInfo> ReadVersionInfo(TFileStream& in);
 
 // The language part of a string table's name.
 enum TLanguage : uint8_t {
@@ -70,6 +74,9 @@ class TVersionResource : public TComponent {
 
   const std::string& FileName() const { return file_name_; }
   void SetFileName(const std::string& file_name);
+  // SetFileName for a file the caller already has open for reading: the
+  // resource is read through `in` (whose position is moved).
+  void SetFileName(const std::string& file_name, TFileStream& in);
   TLanguage Language() const { return language_; }
   void SetLanguage(TLanguage language);
   TCharacterSet CharacterSet() const { return character_set_; }
@@ -101,6 +108,7 @@ class TVersionResource : public TComponent {
 
  private:
   void ReadResource();
+  void Fill(const std::optional<PeVersionInfo>& info);
 
   std::string file_name_;
   TLanguage language_ = lnUSEnglish;

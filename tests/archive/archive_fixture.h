@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +47,22 @@ inline Bytes BinaryData(size_t size, uint32_t seed = 7) {
     x = x * 1664525u + 1013904223u;
     out[i] = (x >> 28) < 4 ? 0 : static_cast<uint8_t>(x >> 24);
   }
+  return out;
+}
+
+// A bare zlib deflate of `data` in one call, with the archive's parameters
+// unless told otherwise.
+inline Bytes DeflateBytes(const Bytes& data, int level, int window_bits = 15) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&z, data.size()));
+  z.next_in = const_cast<uint8_t*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
   return out;
 }
 

@@ -47,19 +47,7 @@ Bytes Inflate(const Bytes& stream) {
 }
 
 // The bare deflate that every member must equal, byte for byte.
-Bytes Deflate(const Bytes& data, int level) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  Bytes out(deflateBound(&z, data.size()));
-  z.next_in = const_cast<uint8_t*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+Bytes Deflate(const Bytes& data, int level) { return test::DeflateBytes(data, level); }
 
 class CompressTest : public ArchiveFixture {};
 

@@ -20,6 +20,7 @@
 #include "script/cmp_TCustomInstallFile.h"
 #include "script/event_parameters.h"
 #include "script/script_exceptions.h"
+#include "script/shared_archive.h"
 
 namespace wenmoor {
 
@@ -290,6 +291,44 @@ TEST_F(ArchiveRoundTrip, CompressThenInstallPutsEveryFileInPlace) {
   EXPECT_EQ(totals.back(), 100);
   // Children of one rank run newest first: the later app before the readme.
   EXPECT_EQ(events, (std::vector<std::string>{"compressed app", "compress readme", "installed readme"}));
+}
+
+// The files of a build are deflated ahead on the other cores while they
+// are added one by one; the archive is the one a single thread makes, with
+// files in a nested container too, and with a source that a handler
+// rewrites after it may have been read ahead.
+TEST_F(ArchiveRoundTrip, CompressingAheadGivesTheArchiveOfOneThread) {
+  TInstallDirectory* sub = Create<TInstallDirectory>(form());
+  sub->SetName("SubDir");
+  sub->SetContainer(dir_);
+  sub->SetDestDirType(nullptr);
+  sub->SetDestDir("C:\\Program Files\\Demo\\sub");
+  sub->SetArchiveFileType(StandardPathSpecifiers().FindSpecifier(TpsContainerArchiveFile::StaticClass()));
+  std::vector<TCustomInstallFile*> files;
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = "C:\\src\\f" + std::to_string(i) + ".dat";
+    files.push_back(TCustomInstallFile::CreateInContainer(form(), i % 3 == 2 ? sub : dir_, path));
+  }
+  // The first file compressed rewrites the last one's source.
+  int rewrites = 0;
+  for (TCustomInstallFile* f : files)
+    f->OnBeforeCompress.Assign([&](TCustomInstallFile*) {
+      if (rewrites++ == 0) WriteFile("C:\\src\\f11.dat", std::string(50000, 'z') + "rewritten");
+    });
+  auto build = [&](int threads) {
+    for (int i = 0; i < 12; ++i) WriteFile("C:\\src\\f" + std::to_string(i) + ".dat", std::string(20000 + 7000 * i, static_cast<char>('a' + i)) + "tail");
+    rewrites = 0;
+    SharedArchive().SetCompressThreads(threads);
+    install_->Compress({coRelocateArchives, coForceNetFilesLocal, coIncludeAll});
+    SharedArchive().SetCompressThreads(0);
+    return ReadFile("C:\\build\\files.1");
+  };
+  const std::string one = build(1);
+  EXPECT_EQ(build(2), one);
+  EXPECT_EQ(build(3), one);
+  form()->Activate();
+  EXPECT_EQ(install_->Result(), RunResult::Completed);
+  EXPECT_EQ(ReadFile("C:\\Program Files\\Demo\\sub\\f11.dat"), std::string(50000, 'z') + "rewritten");
 }
 
 TEST_F(ArchiveRoundTrip, NeverOverwriteKeepsTheFileAndStillCountsIt) {

@@ -76,8 +76,7 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
   const bool create = (mode & fmCreate) == fmCreate;
   const uint32_t access = AccessOf(mode, create);
   const uint32_t share = ShareOf(mode);
-  PathMap& paths = Machine::Current().Paths();
-  std::optional<platform::PathMap::HostLookup> found = paths.LookUp(win_path);
+  std::optional<platform::PathMap::HostLookup> found = Machine::Current().Paths().LookUp(win_path);
   if (!found) Raise(create, win_path, GetLastError());
   const std::string& host = found->path;
   UndoJournal* undo = create ? UndoJournal::Active() : nullptr;
@@ -98,18 +97,23 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
     }
   }
 
+  // What Windows refuses that open() would allow: a directory, writing a
+  // read-only file (the super-user may write anything), and the share
+  // modes of this process's streams.
+  auto refusal = [&](const struct stat& st) -> uint32_t {
+    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if ((access & GENERIC_WRITE) && (st.st_mode & 0222) == 0) return ERROR_ACCESS_DENIED;
+    if (OpenFileTable::Conflicts(FileId{st.st_dev, st.st_ino}, access, share)) return ERROR_SHARING_VIOLATION;
+    return ERROR_SUCCESS;
+  };
+  // A stream that may write is checked before the file is touched, so
+  // that a refused fmCreate does not truncate it; one that only reads is
+  // checked on the file it opened, which saves asking for the file twice.
+  const bool reads_only = !create && !(access & GENERIC_WRITE);
   if (fd_ < 0) {
-    // Check the share modes of this process's streams before touching the
-    // file, so that a refused fmCreate does not truncate it.
-    if (const std::optional<struct stat> existing = found->Status()) {
-      const struct stat& before = *existing;
-      if (S_ISDIR(before.st_mode)) Raise(create, win_path, ERROR_ACCESS_DENIED);
-      // Checked here and not left to open(): the super-user may write
-      // anything, but Windows refuses a read-only file to everyone.
-      if ((access & GENERIC_WRITE) && (before.st_mode & 0222) == 0) Raise(create, win_path, ERROR_ACCESS_DENIED);
-      if (OpenFileTable::Conflicts(FileId{before.st_dev, before.st_ino}, access, share))
-        Raise(create, win_path, ERROR_SHARING_VIOLATION);
-    }
+    if (!reads_only)
+      if (const std::optional<struct stat> existing = found->Status())
+        if (const uint32_t refused = refusal(*existing)) Raise(create, win_path, refused);
 
     if (undo && !undo->BeforeWrite(host)) Raise(create, win_path, ErrorFromErrno(errno));
     int flags = O_CLOEXEC;
@@ -127,6 +131,12 @@ TFileStream::TFileStream(std::string_view win_path, uint16_t mode) : file_name_(
     fd_ = -1;
     Raise(create, win_path, ErrorFromErrno(err));
   }
+  if (reads_only)
+    if (const uint32_t refused = refusal(opened_)) {
+      ::close(fd_);
+      fd_ = -1;
+      Raise(create, win_path, refused);
+    }
   open_id_ = OpenFileTable::Add(FileId{opened_.st_dev, opened_.st_ino}, access, share);
 }
 
@@ -209,6 +219,8 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   }
   return pos;
 }
+
+TDateTime TFileStream::LastWriteTimeWhenOpened() const { return UnixTimeToDateTime(opened_.st_mtim); }
 
 int64_t TFileStream::Size() {
   struct stat st {};

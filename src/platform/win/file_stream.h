@@ -94,6 +94,9 @@ class TFileStream : public TStream {
   // Sets the file's last-write time (local time, as SetFileDate does)
   // through the open file; false with the last error on failure.
   bool SetFileDate(TDateTime local_time);
+  // The file's last-write time (local) as it was when opened: the date of
+  // what is read through this stream, without asking the file system again.
+  TDateTime LastWriteTimeWhenOpened() const;
   // A reader of this open file for another thread; null when none can be made.
   std::unique_ptr<PositionalReader> NewPositionalReader() const;
 
