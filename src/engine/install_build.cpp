@@ -264,8 +264,12 @@ void TCustomInstall::CreateSetupArchive(const std::string& build_dir, const std:
   // The program is stored rather than compressed (a zlib stream of stored
   // blocks, which every reader of the format takes as any other member):
   // the loading program unpacks it at every start, and inflating its few MB
-  // would take longer than the program's own start, while copying them out
-  // is a small part of it.
+  // takes about as long as the program's own start, while copying them out
+  // is a small part of it. A silent setup.exe of an empty script is to take
+  // at most twice the time of running its program directly: measured side
+  // by side, stored it takes 1.6 to 2.0 times as long, compressed 2.1 to 3.1
+  // times (half as long again as stored), so storing is what meets it. The
+  // price is the size: that setup.exe is 7.4 MB instead of 3.9 MB.
   TWnmrCompress& archive = SharedArchive();
   const TCompressionLevel level = archive.CompressionLevel();
   archive.SetCompressionLevel(colNone);
