@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wenmoor::platform {
 
@@ -24,7 +25,12 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::string FoldName(std::string_view utf8);
 
 // The value of a hexadecimal digit; -1 for any other character.
-int HexDigitValue(char c);
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 // A space or a tab: what the registry's text formats skip between tokens.
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -41,5 +47,22 @@ void AppendEscaped(std::string& out, std::u16string_view s, std::string_view als
 // \b \e \f \v, octal \0..\377, \x with one to four hex digits) and raw UTF-8.
 // Returns false when the terminator is missing; `pos` then is unspecified.
 bool ReadEscaped(std::string_view text, size_t& pos, char terminator, std::u16string& out);
+
+// How escaped text read by ReadEscapedUtf8 / ReadEscapedUtf16Le was written.
+enum class EscapedText {
+  Missing,   // no terminator: nothing is read
+  AsWritten, // printable ASCII escaped exactly as AppendEscaped(..., also_escape) escapes it
+  Other,     // anything else ReadEscaped accepts
+};
+
+// ReadEscaped with the text appended to `out` as UTF-8 (as Utf16ToUtf8 of
+// what ReadEscaped reads), or as UTF-16LE bytes without a terminating NUL.
+// Text of printable ASCII escaped as AppendEscaped escapes it, which is
+// what almost every name and string of a hive file is, is copied without a
+// detour through UTF-16.
+EscapedText ReadEscapedUtf8(std::string_view text, size_t& pos, char terminator, std::string_view also_escape,
+                            std::string& out);
+EscapedText ReadEscapedUtf16Le(std::string_view text, size_t& pos, char terminator, std::string_view also_escape,
+                               std::vector<uint8_t>& out);
 
 }  // namespace wenmoor::platform
