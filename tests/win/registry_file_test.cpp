@@ -272,6 +272,21 @@ TEST(RegFileTest, UnknownOptionLinesAreKeptVerbatim) {
   EXPECT_NE(text.find("#future=1\n; a comment\n\"v\"=\"x\"\n"), std::string::npos) << text;
 }
 
+// Lines kept verbatim (the header's and a key's) lose every carriage
+// return at their end, not only the last: what is written reads again as
+// itself.
+TEST(RegFileTest, CarriageReturnsEndingVerbatimLinesAreDropped) {
+  for (const char* ending : {"\r\n", "\r\r\n", "\r\r"}) {
+    const std::string text =
+        std::string("WINE REGISTRY Version 2\n;; comment") + ending + "\n[K] 0\n#future=1\r\r\n; in the key" + ending;
+    auto hive = ReadRegFile(text, "t.reg");
+    EXPECT_EQ(hive->HeaderLines(), std::vector<std::string>{";; comment"}) << ending;
+    EXPECT_EQ(hive->Find("K")->extra_lines, (std::vector<std::string>{"#future=1", "; in the key"})) << ending;
+    const std::string written = WriteRegFile(*hive);
+    EXPECT_EQ(WriteRegFile(*ReadRegFile(written, "again.reg")), written) << ending;
+  }
+}
+
 TEST(RegFileTest, StringsThatAreNotTerminatedAreWrittenAsHex) {
   RegHive hive;
   hive.SetValue("K", "odd", RegValue::Binary({0x41, 0x00, 0x42}, REG_SZ), 116444736000000000ULL);

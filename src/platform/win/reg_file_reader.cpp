@@ -102,7 +102,10 @@ class Reader {
     const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) : text_.size();
     line = text_.substr(pos_, end - pos_);
     raw_line_size_ = line.size();
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Every carriage return before the newline belongs to the line's end:
+    // a line kept verbatim must not end in one, or it would lose it when
+    // read again.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos_ = end + 1;
     ++line_no_;
     return true;
