@@ -225,6 +225,41 @@ TEST(RegFileTest, KeyPathsWithEscapedCharacters) {
   EXPECT_NE(written.find("[A\\\\B\\[x\\]] 0\n"), std::string::npos) << written;
 }
 
+// The path of the key that holds a value of this name, folded; empty when none does.
+std::string FoldedPathOfValue(const RegNode& node, const std::string& name) {
+  if (node.FindValue(name)) return FoldName(node.Path());
+  for (const auto& [fold, child] : node.subkeys) {
+    std::string path = FoldedPathOfValue(*child, name);
+    if (!path.empty()) return path;
+  }
+  return {};
+}
+
+// A key line names the same key after any other key line as it does alone,
+// however much of the line before it shares: whole names, part of a name,
+// part of an escape, the same names in other case or another form.
+TEST(RegFileTest, KeyLinesNameTheSameKeysWhateverCameBefore) {
+  const std::vector<std::string> paths = {
+      "A\\\\B",           "A\\\\B\\\\C",        "A\\\\Bx",          "A\\\\B\\\\C\\\\D",  "A\\\\B\\[1\\]\\\\D",
+      "A\\\\B\\[1\\]x",   "A\\\\B\\[1\\]",      "A\\\\B\\\\\\[C",   "A\\\\\\x42\\\\C",   "A\\\\B\\\\C\\\\E",
+      "A\\\\\\\\B\\\\C",  "A\\\\B\\\\C\\\\",    "\\\\A\\\\B\\\\F",  "a\\\\b\\\\c\\\\G",   "A\\\\B\\\\\\\\C\\\\H",
+      "A\\\\B\\\\C\\\\H", "A\\\\B\\\\C \\\\H",  "A\\\\B\\\\C\\]",   "A\\\\B\\\\C\\]\\\\I", "A\\\\B\\\\C",
+      "Z",                "A\\\\B\\\\C\\\\I",   "A\\\\caf\xc3\xa9\\\\J", "A\\\\caf\xc3\xa9\\\\K", "A\\\\caf\\xe9\\\\L",
+  };
+  std::string all;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    all += "\n[" + paths[i] + "] 0\n\"v" + std::to_string(i) + "\"=\"x\"\n";
+  }
+  const auto together = Parse(all);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string value = "v" + std::to_string(i);
+    const auto alone = Parse("\n[" + paths[i] + "] 0\n\"" + value + "\"=\"x\"\n");
+    const std::string expected = FoldedPathOfValue(alone->Root(), value);
+    ASSERT_FALSE(expected.empty()) << paths[i];
+    EXPECT_EQ(FoldedPathOfValue(together->Root(), value), expected) << paths[i];
+  }
+}
+
 TEST(RegFileTest, ContinuationLinesAndEveryValueKind) {
   auto hive = Parse(
       "\n[K] 1700000000\n#time=1d9\n"

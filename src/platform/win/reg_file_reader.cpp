@@ -125,8 +125,7 @@ class Reader {
 
   RegNode& ReadKeyLine(std::string_view line) {
     size_t pos = 1;
-    path_.clear();
-    const EscapedText form = ReadEscapedUtf8(line, pos, ']', "[]", path_);
+    const EscapedText form = ReadKeyPath(line, pos);
     if (form == EscapedText::Missing) Fail("key line without closing ']'");
     std::string_view rest = TrimLeft(line.substr(pos));
     uint64_t seconds = 0;
@@ -150,6 +149,50 @@ class Reader {
                   !path_.empty() && path_.front() != '\\' && path_.back() != '\\' &&
                   path_.find("\\\\") == std::string::npos && node.section.data() == nullptr;
     return node;
+  }
+
+  // Reads the escaped path of a key line into path_. A file lists a key's
+  // subkeys after it, so most key lines start as the one before: the names
+  // up to the last separator both lines share (byte for byte, in the
+  // writer's form) are taken from the path read before, and only the rest
+  // is read.
+  EscapedText ReadKeyPath(std::string_view line, size_t& pos) {
+    size_t start = 1, shared = 0;
+    if (!separators_.empty()) {
+      const size_t common = static_cast<size_t>(
+          std::mismatch(line.begin(), line.end(), last_key_line_.begin(), last_key_line_.end()).first - line.begin());
+      shared = separators_.size();
+      while (shared > 0 && separators_[shared - 1].first > common) --shared;
+    }
+    if (shared > 0) {
+      start = separators_[shared - 1].first;
+      path_.resize(separators_[shared - 1].second);
+      separators_.resize(shared);
+    } else {
+      path_.clear();
+      separators_.clear();
+    }
+    pos = start;
+    EscapedText form = ReadEscapedUtf8(line, pos, ']', "[]", path_);
+    if (form != EscapedText::AsWritten && shared > 0) {
+      // Not in the writer's form: read as a whole, as any other line.
+      pos = start = 1;
+      path_.clear();
+      separators_.clear();
+      form = ReadEscapedUtf8(line, pos, ']', "[]", path_);
+    }
+    if (form != EscapedText::AsWritten) {
+      separators_.clear();
+      return form;
+    }
+    // Where the separators ("\\\\", a backslash in the path) of the rest
+    // end, in the line and in path_: every backslash escapes the next character.
+    last_key_line_ = line;
+    size_t read = start == 1 ? 0 : separators_.back().second;
+    for (size_t i = start; i + 1 < pos; ++i, ++read) {
+      if (line[i] == '\\' && line[++i] == '\\') separators_.emplace_back(i + 1, read + 1);
+    }
+    return form;
   }
 
   // Finds or creates the key path_ names (RegHive::Create with the parents'
@@ -260,6 +303,9 @@ class Reader {
   // True when the string is as the writer writes it.
   bool ReadStringData(std::string_view line, size_t pos, uint32_t type, RegValue& value) {
     value.type = type;
+    // Room for the text up to the line's end and the NUL: exactly what a
+    // string of plain characters needs, in one allocation.
+    value.data.reserve(2 * (line.size() - std::min(pos, line.size())) + 2);
     const EscapedText form = ReadEscapedUtf16Le(line, pos, '"', "\"", value.data);
     if (form == EscapedText::Missing) Fail("string value without closing quote");
     if (!OnlyBlanks(line.substr(pos))) Fail("unexpected text after string value");
@@ -270,23 +316,34 @@ class Reader {
 
   // Bytes "01,ab,..." possibly continued over lines that end in a backslash.
   void ReadHexBytes(std::string_view line, size_t pos, std::vector<uint8_t>& out) {
-    for (;;) {
-      while (pos < line.size() && IsSpaceOrTab(line[pos])) ++pos;
-      if (pos >= line.size()) return;
-      if (line[pos] == '\\' && OnlyBlanks(line.substr(pos + 1))) {
-        if (!NextLine(line)) Fail("continuation line missing at end of file");
-        pos = 0;
-        continue;
+    for (;;) {  // each line
+      // A byte takes at least two characters and most take three; the
+      // capacity grows by at least half so that long values do not move often.
+      const size_t room = out.size() + (line.size() - std::min(pos, line.size())) / 3 + 1;
+      if (room > out.capacity()) out.reserve(std::max(room, out.capacity() + out.capacity() / 2));
+      for (;;) {  // each byte of the line
+        // Bytes as the writer writes them ("ab,"), without the detours below.
+        while (pos + 2 < line.size() && line[pos + 2] == ',') {
+          const int high = HexDigitValue(line[pos]), low = HexDigitValue(line[pos + 1]);
+          if ((high | low) < 0) break;
+          out.push_back(static_cast<uint8_t>(high * 16 + low));
+          pos += 3;
+        }
+        while (pos < line.size() && IsSpaceOrTab(line[pos])) ++pos;
+        if (pos >= line.size()) return;
+        if (line[pos] == '\\' && OnlyBlanks(line.substr(pos + 1))) break;
+        uint64_t byte = 0;
+        if (!ReadHex(line, pos, 2, byte)) Fail("invalid hex data");
+        out.push_back(static_cast<uint8_t>(byte));
+        while (pos < line.size() && IsSpaceOrTab(line[pos])) ++pos;
+        if (pos < line.size() && line[pos] == ',') {
+          ++pos;
+        } else if (pos < line.size() && line[pos] != '\\') {
+          Fail("invalid hex data");
+        }
       }
-      uint64_t byte = 0;
-      if (!ReadHex(line, pos, 2, byte)) Fail("invalid hex data");
-      out.push_back(static_cast<uint8_t>(byte));
-      while (pos < line.size() && IsSpaceOrTab(line[pos])) ++pos;
-      if (pos < line.size() && line[pos] == ',') {
-        ++pos;
-      } else if (pos < line.size() && line[pos] != '\\') {
-        Fail("invalid hex data");
-      }
+      if (!NextLine(line)) Fail("continuation line missing at end of file");
+      pos = 0;
     }
   }
 
@@ -298,6 +355,10 @@ class Reader {
   size_t raw_line_size_ = 0;  // of the last line read, with a carriage return
 
   std::string path_;  // of the current key line
+  // The last key line read in the writer's form, and where each separator
+  // of its path ends: in the line, and in path_. Empty after any other line.
+  std::string_view last_key_line_;
+  std::vector<std::pair<size_t, size_t>> separators_;
   std::string name_;  // of the current value line
   // The names of the last key line's path (as its keys spell them) and its keys.
   std::vector<std::pair<std::string_view, RegNode*>> walked_;

@@ -75,13 +75,6 @@ char16_t LowerUnit(char16_t c) {
   return c;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
@@ -116,15 +109,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::string FoldName(std::string_view utf8) {
+  // ASCII, nearly every name, in one pass.
+  std::string out(utf8);
   bool ascii = true;
-  for (char c : utf8) ascii &= static_cast<uint8_t>(c) < 0x80;
-  if (ascii) {
-    std::string out(utf8);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return out;
+  for (char& c : out) {
+    ascii &= static_cast<uint8_t>(c) < 0x80;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
+  if (ascii) return out;
   std::u16string wide = Utf8ToUtf16(utf8);
   for (char16_t& c : wide) c = LowerUnit(c);
   return Utf16ToUtf8(wide);
@@ -139,7 +131,7 @@ void AppendEscaped(std::string& out, std::u16string_view s, std::string_view als
     char buf[16];
     if (c > 127) {
       // Four digits when the next character could be read as a fifth one.
-      const bool pad = following != 0 && following < 128 && HexDigit(static_cast<char>(following)) >= 0;
+      const bool pad = following != 0 && following < 128 && HexDigitValue(static_cast<char>(following)) >= 0;
       snprintf(buf, sizeof buf, pad ? "\\x%04x" : "\\x%x", static_cast<unsigned>(c));
       out += buf;
     } else if (c < 32) {
@@ -188,8 +180,8 @@ bool ReadEscaped(std::string_view text, size_t& pos, char terminator, std::u16st
       case 'x': {
         unsigned v = 0;
         int digits = 0;
-        while (digits < 4 && pos < text.size() && HexDigit(text[pos]) >= 0) {
-          v = v * 16 + static_cast<unsigned>(HexDigit(text[pos++]));
+        while (digits < 4 && pos < text.size() && HexDigitValue(text[pos]) >= 0) {
+          v = v * 16 + static_cast<unsigned>(HexDigitValue(text[pos++]));
           ++digits;
         }
         out += digits ? static_cast<char16_t>(v) : u'x';

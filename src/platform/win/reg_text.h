@@ -8,6 +8,7 @@
 // that number, so nothing read from a file is ever dropped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,13 +25,19 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // before "ab", "a" before "a b" before "ab").
 std::string FoldName(std::string_view utf8);
 
-// The value of a hexadecimal digit; -1 for any other character.
-inline int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each character as a hexadecimal digit; -1 for a character
+// that is not one. A table: a hive holds hundreds of thousands of digits.
+inline constexpr std::array<int8_t, 256> kHexDigitValues = [] {
+  std::array<int8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[static_cast<size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                                     : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                     : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                                                            : int8_t{-1};
+  }
+  return values;
+}();
+inline int HexDigitValue(char c) { return kHexDigitValues[static_cast<uint8_t>(c)]; }
 // A space or a tab: what the registry's text formats skip between tokens.
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
