@@ -87,7 +87,6 @@ RegNode& RegHive::Child(RegNode& node, std::string_view name, uint64_t now) {
   if (it == node.subkeys.end() || it->first != fold) {
     auto child = std::make_unique<RegNode>();
     child->name = std::string(name);
-    child->fold = fold;
     child->parent = &node;
     child->modified = now;
     it = node.subkeys.emplace_hint(it, std::move(fold), std::move(child));
@@ -114,7 +113,7 @@ bool RegHive::DeleteTree(std::string_view path, uint64_t now) {
   RegNode* node = Find(path);
   if (!node || !node->parent) return false;
   RegNode* parent = node->parent;
-  parent->subkeys.erase(parent->subkeys.find(node->fold));
+  parent->subkeys.erase(parent->subkeys.find(FoldName(node->name)));
   parent->modified = now;
   parent->section = {};
   return true;

@@ -58,8 +58,7 @@ struct RegNode;
 using RegSubkeyMap = std::map<std::string, std::unique_ptr<RegNode>, std::less<>>;
 
 struct RegNode {
-  std::string name;  // UTF-8 as stored
-  std::string fold;
+  std::string name;  // UTF-8 as stored; its fold is the key in the parent's map
   RegNode* parent = nullptr;
   uint64_t modified = 0;                 // FILETIME (100 ns since 1601)
   std::optional<std::u16string> klass;   // "#class=" line
