@@ -16,6 +16,12 @@
 // records as a run writes them, held and written in groups
 // (UninstallFileRecords).
 // BM_LoadWinePrefix: opening the fixture's store and reading one value.
+// BM_ParseWineHive: parsing the fixture's system.reg (1.7 MB, in memory)
+// into a tree, the part of a load that grows with the hive; its time is
+// printed at the end against the goal of 5 ms. BM_WriteWineHive: writing
+// that tree back as text after one change, as the fold of a `reg add` does,
+// next to BM_CopyWineHive, copying the same text (the floor of any write
+// of it); their ratio is printed at the end.
 //
 // Single operations on a store whose hives are current (nobody else writes):
 // BM_QueryValue and BM_KeyExists answer from memory; BM_SetValue appends one
@@ -44,6 +50,8 @@
 #include <string>
 
 #include "platform/win/machine.h"
+#include "platform/win/reg_file_reader.h"
+#include "platform/win/reg_file_writer.h"
 #include "platform/win/reg_journal.h"
 #include "platform/win/regedit_file.h"
 #include "platform/win/registry_store.h"
@@ -169,6 +177,42 @@ void BM_LoadWinePrefix(benchmark::State& state) {
   fs::remove_all(prefix);
 }
 BENCHMARK(BM_LoadWinePrefix)->Unit(benchmark::kMillisecond);
+
+std::string FixtureHiveText() {
+  std::ifstream in(kFixture / "system.reg", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void BM_ParseWineHive(benchmark::State& state) {
+  const std::string text = FixtureHiveText();
+  for (auto _ : state) {
+    auto hive = wenmoor::platform::ReadRegFile(text, "system.reg");
+    benchmark::DoNotOptimize(hive.get());
+    state.PauseTiming();  // freeing the tree is not part of loading it
+    hive.reset();
+    state.ResumeTiming();
+  }
+  state.counters["hive_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseWineHive)->Unit(benchmark::kMillisecond);
+
+void BM_WriteWineHive(benchmark::State& state) {
+  auto hive = wenmoor::platform::ReadRegFile(FixtureHiveText(), "system.reg");
+  hive->SetValue("Software\\Bench", "Value", wenmoor::platform::RegValue::String("data"), 0);
+  for (auto _ : state) benchmark::DoNotOptimize(wenmoor::platform::WriteRegFile(*hive));
+}
+BENCHMARK(BM_WriteWineHive)->Unit(benchmark::kMillisecond);
+
+void BM_CopyWineHive(benchmark::State& state) {
+  const std::string text = FixtureHiveText();
+  for (auto _ : state) {
+    std::string copy = text;
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_CopyWineHive)->Unit(benchmark::kMillisecond);
 
 using wenmoor::platform::RegistryStore;
 using wenmoor::platform::RegValue;
@@ -307,6 +351,13 @@ class RatioReporter : public wenmoor::bench::TimesReporter {
     if (few && many) {
       std::printf("BM_ImportSiblingKeys 400,000 / 40,000 keys: %.2f by wall time (linear: 10)\n", many->real / few->real);
     }
+    if (const Times* parse = Find("BM_ParseWineHive")) {
+      // In the benchmark's unit, milliseconds.
+      std::printf("BM_ParseWineHive: %.2f ms by wall time (goal: at most 5)\n", parse->real);
+    }
+    const Times* write = Find("BM_WriteWineHive");
+    const Times* copy = Find("BM_CopyWineHive");
+    if (write && copy) std::printf("BM_WriteWineHive / BM_CopyWineHive: %.2f by wall time\n", write->real / copy->real);
     const Times* raw = Find("BM_RawWrite/");
     if (!raw) return;
     for (const char* name : {"BM_SetValue/", "BM_WriteRegistryStringOnce/", "BM_WriteRegistryStringOnce32/"}) {

@@ -374,6 +374,10 @@ if [ -f "$hive/system.reg" ]; then
     "WINEPREFIX=$work/reg $bin/wenmoor reg add 'HKLM\\Software\\Bench' /v Value /d data /f" \
     "$bin/bench-baseline rewrite $work/reg/system.reg" \
     "rm -rf $work/reg && cp -a $hive $work/reg"
+  if [ -x "$bin/registry_bench" ]; then
+    value "registry, load of Wine's 1.7 MB hive" 5 ms \
+      "$bin/registry_bench --benchmark_filter=BM_ParseWineHive | awk '/BM_ParseWineHive:/ { print \$2 }'"
+  fi
 fi
 
 d=$work/small-200000

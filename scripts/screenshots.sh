@@ -94,17 +94,28 @@ new_machine() {
   "$build/bin/quarry-demo-prefix" >/dev/null
 }
 
+# The setup programs are 32-bit programs: on a 64-bit machine (the default,
+# as with Wine) their program files folder is "Program Files (x86)" and
+# their machine-wide registry keys are in the 32-bit view.
+is_64bit() { [ -d "$("$build/bin/wenmoor" prefix path 'C:\windows\syswow64')" ]; }
+program_files() { if is_64bit; then echo 'C:\Program Files (x86)'; else echo 'C:\Program Files'; fi; }
+# The host path of a path of the current machine.
+host_path() { "$build/bin/wenmoor" prefix path "$1"; }
+
 # Registers Delphi 5 on the current machine the way the demo machine has
 # Delphi 4: the machine's key with the root directory, the user's package,
 # library and palette keys, and the IDE's help contents file.
 register_delphi5() {
-  local root='C:\Program Files\Borland\Delphi5' key='Software\Borland\Delphi\5.0' reg=$build/bin/wenmoor
-  "$reg" reg add "HKLM\\$key" /v RootDir /d "$root" /f
+  local root key='Software\Borland\Delphi\5.0' reg=$build/bin/wenmoor view=()
+  root="$(program_files)\Borland\Delphi5"
+  if is_64bit; then view=(/reg:32); fi
+  "$reg" reg add "HKLM\\$key" /v RootDir /d "$root" /f "${view[@]}"
   "$reg" reg add "HKCU\\$key\\Known Packages" /v '$(DELPHI)\Bin\dclstd50.bpl' /d 'Standard Components' /f
   "$reg" reg add "HKCU\\$key\\Disabled Packages" /f
   "$reg" reg add "HKCU\\$key\\Library" /v 'Search Path' /d '$(DELPHI)\Lib;$(DELPHI)\Bin;$(DELPHI)\Imports' /f
   "$reg" reg add "HKCU\\$key\\Palette" /v Standard /d 'TMainMenu;TPopupMenu;TLabel;TEdit;TMemo;TButton;' /f
-  local dir="$WINEPREFIX/drive_c/Program Files/Borland/Delphi5"
+  local dir
+  dir=$(host_path "$root")
   mkdir -p "$dir/Bin" "$dir/Lib" "$dir/Help"
   printf ':Title Delphi 5 Help\r\n:Link del5vcl.hlp\r\n:Link del5prog.hlp\r\n;Third-party Help\r\n' \
     >"$dir/Help/delphi5.ohl"
@@ -131,12 +142,20 @@ scene_delphi_version() {
   WENMOOR_SCREENSHOTS=$shots/delphi-version ./setup.exe
 }
 
+# A file where the Quarry help files go, so that their directory cannot be
+# made and the installation fails.
+put_file_where_help_goes() {
+  local dest
+  dest=$(host_path "$(program_files)\Quarry")
+  mkdir -p "$dest"
+  echo 'in the way' >"$dest/Help"
+}
+
 # An installation that fails while copying: where the help files go there
 # is a file of that name, so their directory cannot be made.
 scene_failure() {
   new_machine failure
-  mkdir -p "$WINEPREFIX/drive_c/Program Files/Quarry"
-  echo 'in the way' >"$WINEPREFIX/drive_c/Program Files/Quarry/Help"
+  put_file_where_help_goes
   cd "$work/out"
   local rc=0
   WENMOOR_SCREENSHOTS=$shots/failure ./setup.exe || rc=$?
@@ -150,7 +169,8 @@ scene_reboot() {
   new_machine reboot
   cd "$work/out"
   WENMOOR_SCREENSHOTS= WENMOOR_UI=headless ./setup.exe
-  local held="$WINEPREFIX/drive_c/Program Files/Quarry/readme.txt"
+  local held
+  held=$(host_path "$(program_files)\Quarry\readme.txt")
   [ -f "$held" ] || { echo "the first installation left no $held"; return 1; }
   sleep 120 <"$held" &
   local holder=$! rc=0
@@ -256,7 +276,7 @@ DFM
   kill "$inserter" 2>/dev/null || true
   wait "$inserter" 2>/dev/null || true
   [ "$rc" -eq 0 ] || { echo "the installation from the disks failed (status $rc)"; return 1; }
-  cmp "$dir/src/data.bin" "$WINEPREFIX/drive_c/Program Files/Disk Example/Data/data.bin"
+  cmp "$dir/src/data.bin" "$(host_path "$(program_files)\Disk Example\Data\data.bin")"
 }
 
 # The Quarry installation for a user who speaks German: the script carries
@@ -270,8 +290,7 @@ scene_german_quarry() {
 # The failure wizard in German.
 scene_german_failure() {
   new_machine german-failure
-  mkdir -p "$WINEPREFIX/drive_c/Program Files/Quarry"
-  echo 'in the way' >"$WINEPREFIX/drive_c/Program Files/Quarry/Help"
+  put_file_where_help_goes
   cd "$work/out"
   local rc=0
   LANG=de_DE.UTF-8 WENMOOR_SCREENSHOTS=$shots/german-failure ./setup.exe || rc=$?

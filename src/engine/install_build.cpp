@@ -28,9 +28,9 @@
 #include "platform/win/own_program.h"
 #include "platform/win/paths.h"
 #include "script/cmp_TCustomInstallFile.h"
+#include "script/shared_archive.h"
 #include "script/run_progress.h"
 #include "script/script_exceptions.h"
-#include "script/shared_archive.h"
 
 namespace wenmoor {
 namespace {
@@ -264,7 +264,20 @@ void TCustomInstall::CreateSetupArchive(const std::string& build_dir, const std:
   if (!platform::FileExists(program)) throw IEInstall("TInstall: Cannot find the executable file %s", program);
   const std::string setup1 = BuildPath(build_dir, "setup.1");
   // The install program first, into a new archive, then each presetup file.
-  AddToSetupArchive(setup1, program, lzcOverwrite);
+  // The program is stored rather than compressed (a zlib stream of stored
+  // blocks, which every reader of the format takes as any other member):
+  // the loading program unpacks it at every start, and inflating its few MB
+  // takes about as long as the program's own start, while copying them out
+  // is a small part of it. A silent setup.exe of an empty script is to take
+  // at most twice the time of running its program directly: measured side
+  // by side, stored it takes 1.6 to 2.0 times as long, compressed 2.1 to 3.1
+  // times (half as long again as stored), so storing is what meets it. The
+  // price is the size: that setup.exe is 7.4 MB instead of 3.9 MB.
+  TWnmrCompress& archive = SharedArchive();
+  const TCompressionLevel level = archive.CompressionLevel();
+  archive.SetCompressionLevel(colNone);
+  WithCleanup([&] { AddToSetupArchive(setup1, program, lzcOverwrite); },
+              [&] { archive.SetCompressionLevel(level); });
   for (int i = 0; i < PresetupFiles()->Count(); ++i) AddToSetupArchive(setup1, (*PresetupFiles())[i], lzcOnlyAdd);
 }
 

@@ -112,10 +112,12 @@ bool RunOnceHolds(const std::string& command) {
 // Deletes the files of a directory the loading program made, then the
 // directory once it is empty; what is in use stays.
 void DeleteFilesAndDirectory(const std::string& directory) {
+  std::vector<std::string> files;
   for (const platform::FindData& entry : platform::FindFiles(directory + "\\*.*")) {
     if (entry.name == "." || entry.name == "..") continue;
-    platform::DeleteFile(directory + "\\" + entry.name);
+    files.push_back(directory + "\\" + entry.name);
   }
+  platform::DeleteFiles(files);  // what is in use stays
   platform::RemoveDirectory(directory);
 }
 
@@ -409,7 +411,10 @@ void TCustomInstall::CleanupSetupFiles() {
 
   const std::string program = TApplication::Instance().ExeName();
   const std::string directory = ProgramDirectory();
-  DeleteFilesAndDirectory(directory);  // the running program itself stays
+  DeleteFilesAndDirectory(directory);
+  // Nothing left: nothing for a batch file to do. (Here a running program
+  // may delete its own file, which Windows refuses.)
+  if (!platform::DirectoryExists(directory)) return;
 
   // What is still in use goes once this program has ended: a batch file,
   // started hidden when the engine is destroyed.

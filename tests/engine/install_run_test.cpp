@@ -3,8 +3,12 @@
 // record, the RunOnce entry and the emulated restart; and runs that break
 // off at various points followed by a run that must complete.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -19,7 +23,11 @@
 #include "paths/specifiers_windows.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/headless/headless_backend.h"
+#include "platform/win/batch.h"
 #include "platform/win/files.h"
+#include "platform/win/machine.h"
+#include "platform/win/paths.h"
+#include "platform/win/process.h"
 #include "platform/win/pending_renames.h"
 #include "platform/win/registry_store.h"
 #include "platform/win/shutdown.h"
@@ -56,6 +64,7 @@ WENMOOR_REGISTER_CLASS(TPhaseListener) {}
 
 namespace {
 
+namespace fs = std::filesystem;
 using Log = std::vector<std::string>;
 using platform::RootKey;
 
@@ -338,13 +347,10 @@ TEST_F(RunTest, FileInUseRestartsTheMachineAndTheResumptionFinishes) {
   EXPECT_FALSE(platform::FileExists("C:\\windows\\temp\\done.bat"));
   EXPECT_EQ(test::ReadWindowsFile(std::string(kTarget) + "\\a.txt"), "new a");
   EXPECT_TRUE(Records().empty());
-  // The temporary copy of the program goes; a batch removes what was in use.
-  EXPECT_FALSE(platform::FileExists(kProgram));
-  ASSERT_TRUE(resumed.install->CleanupPending());
-  const std::string batch = resumed.install->CleanupBatch();
-  EXPECT_EQ(ExtractFileExt(batch), ".bat");
-  EXPECT_EQ(test::ReadWindowsFile(batch), "ERASE C:\\dist\\setup.exe\r\nDELTREE /Y C:\\dist\r\nERASE " +
-                                              ChangeFileExt(batch, ".PIF") + "\r\nERASE " + batch + "\r\n");
+  // The temporary copy of the program goes with its directory; nothing
+  // was in use, so no batch is left to finish the work.
+  EXPECT_FALSE(platform::DirectoryExists("C:\\dist"));
+  EXPECT_FALSE(resumed.install->CleanupPending());
 }
 
 // A restart that did not make a queued replacement leaves the new file
@@ -691,7 +697,6 @@ TEST_F(RunTest, CleanupOnlyOfATemporaryCopyOutsideDebugging) {
       {{"-sC:\\dist", "-c", "-d"}, true, true, false},
       {{"-sC:\\dist", "-c"}, false, true, false},
       {{"-sC:\\dist", "-c"}, true, false, false},
-      // Last: its batch runs when its engine goes and removes C:\dist.
       {{"-sC:\\dist", "-c"}, true, true, true},
   };
   for (const Case& c : cases) {
@@ -705,14 +710,41 @@ TEST_F(RunTest, CleanupOnlyOfATemporaryCopyOutsideDebugging) {
     s.install->SetUseLoadingProgram(c.use_loading_program);
     s.install->OnBeforeCleanup.Assign([&](TCustomInstall*, bool& go_on) { go_on = c.allowed; });
     s.install->CleanupSetupFiles();
-    EXPECT_EQ(s.install->CleanupPending(), c.cleaned);
     EXPECT_EQ(platform::DirectoryExists("C:\\dist"), !c.cleaned);
-    if (c.cleaned) {
-      // Started when the engine goes; gone once it has run.
-      const std::string batch = s.install->CleanupBatch();
-      EXPECT_TRUE(platform::FileExists(batch));
-    }
+    EXPECT_FALSE(s.install->CleanupPending());  // nothing was in use
   }
+}
+
+// What another process holds in the temporary copy's directory stays, and
+// a batch started when the program has ended removes it with the directory.
+TEST_F(RunTest, CleanupLeavesABatchForWhatIsInUse) {
+  const fs::path held = *platform::Machine::Current().Paths().ToHost("C:\\dist\\files.1");
+  const fs::path ready = dir() / "ready";
+  std::unique_ptr<platform::Process> holder = platform::Process::Create(
+      "Z:\\bin\\sh", "sh -c " + platform::QuoteArgument("exec 3<'" + held.string() + "'; touch '" +
+                                                         ready.string() + "'; exec sleep 30"));
+  ASSERT_TRUE(holder);
+  for (int i = 0; i < 500 && !fs::exists(ready); ++i) usleep(10'000);
+  ASSERT_TRUE(fs::exists(ready));
+
+  Scene s;
+  s.Build({"-sC:\\dist", "-c"});
+  s.Load();
+  s.install->CleanupSetupFiles();
+  EXPECT_FALSE(platform::FileExists(kProgram));
+  EXPECT_TRUE(platform::FileExists("C:\\dist\\files.1"));
+  ASSERT_TRUE(s.install->CleanupPending());
+  const std::string batch = s.install->CleanupBatch();
+  EXPECT_EQ(ExtractFileExt(batch), ".bat");
+  EXPECT_EQ(test::ReadWindowsFile(batch), "ERASE C:\\dist\\setup.exe\r\nDELTREE /Y C:\\dist\r\nERASE " +
+                                              ChangeFileExt(batch, ".PIF") + "\r\nERASE " + batch + "\r\n");
+
+  kill(holder->Id(), SIGKILL);
+  ASSERT_TRUE(holder->Wait(std::chrono::seconds(10)));
+  std::ostringstream out, err;
+  platform::RunBatchFile(batch, {}, out, err);
+  EXPECT_FALSE(platform::DirectoryExists("C:\\dist"));
+  EXPECT_FALSE(platform::FileExists(batch));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The programs a distribution carries (the setup program in setup.1, the
 // loading program that is setup.exe, the uninstaller) have no debugging
 // information in them: a vendor who copies them as the README says ships
-// a few MB, not the tens of MB of a build with debugging information.
+// a few MB, not the tens of MB of a build with debugging information. The
+// setup program carries its windows with it, and loads them (and Qt) only
+// when it shows one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "distribution_fixture.h"
@@ -63,6 +66,45 @@ TEST_F(ShippedProgramsTest, CarryNoDebuggingInformation) {
   ASSERT_TRUE(fs::exists(unpacked / "wenmoor-setup")) << extracted.output;
   EXPECT_EQ(DebugSections(unpacked / "wenmoor-setup"), std::vector<std::string>{});
   EXPECT_LT(fs::file_size(build_dir() / "setup.exe"), 10u << 20);
+}
+
+// Whether any of the dynamic loader's reports in `dir` (LD_DEBUG=files,
+// one file per process) tells of `library` being loaded.
+bool AnyProcessLoaded(const fs::path& dir, const std::string& library) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (ReadHostFile(entry.path()).find("file=" + library) != std::string::npos) return true;
+  return false;
+}
+
+// setup.exe as a user starts it, once silent and once with a display (off
+// screen, every window answered with its default button and photographed):
+// only the second maps Qt, and it does show its windows, from the copy of
+// the program that the loading program unpacked into a temporary directory.
+TEST_F(ShippedProgramsTest, SetupExeLoadsQtOnlyToShowWindows) {
+  const fs::path bin(WENMOOR_BIN_DIR);
+  fs::copy_file(bin / "wenmoor-setup", program(), fs::copy_options::overwrite_existing);
+  const Outcome built = Build();
+  ASSERT_EQ(built.status, 0) << built.output;
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* env;
+    bool windows;
+  };
+  for (const Case& c : {Case{"silent", "/S", "", false},
+                        Case{"windows", "", "QT_QPA_PLATFORM=offscreen WENMOOR_UI=qt WENMOOR_AUTOPRESS=1", true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path run = prog_dir().parent_path() / c.name;
+    const fs::path reports = run / "ld", shots = run / "shots";
+    fs::create_directories(reports);
+    const Outcome r = RunAsUser(build_dir() / "setup.exe", c.args,
+                                std::string(c.env) + " LD_DEBUG=files LD_DEBUG_OUTPUT='" + (reports / "ld").string() +
+                                    "' WENMOOR_SCREENSHOTS='" + shots.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(product_dir() / "Data" / "a.txt"));
+    EXPECT_EQ(AnyProcessLoaded(reports, "libQt6Widgets.so"), c.windows);
+    EXPECT_EQ(fs::exists(shots) && !fs::is_empty(shots), c.windows);
+  }
 }
 
 }  // namespace

@@ -185,6 +185,46 @@ TEST_F(FilesTest, DeleteIsRefusedWhileAnotherProcessMapsTheFile) {
   EXPECT_TRUE(DeleteFile("C:\\tools\\sleeper"));
 }
 
+// Many files deleted at once are refused one by one as DeleteFile refuses
+// each, with the other processes asked once: two files held by two
+// different processes are both found, and the free ones between them go.
+TEST_F(FilesTest, DeletingManyFilesRefusesEachAsDeletingOneDoes) {
+  const std::string dir = "C:\\tmp\\wns1";
+  for (const char* name : {"free1", "open", "free2", "sleeper", "mine", "ro", "free3"})
+    prefix_.WriteFile(dir + "\\" + name, "x");
+  ASSERT_TRUE(CreateDirectory(dir + "\\sub"));
+  ASSERT_TRUE(SetFileAttributes(dir + "\\ro", FILE_ATTRIBUTE_READONLY));
+  const fs::path ready = prefix_.Dir() / "ready";
+  std::unique_ptr<Process> opener =
+      Shell("exec 3<'" + prefix_.Host(dir + "\\open").string() + "'; touch '" + ready.string() + "'; exec sleep 30");
+  ASSERT_TRUE(opener);
+  fs::copy_file("/bin/sleep", prefix_.Host(dir + "\\sleeper"), fs::copy_options::overwrite_existing);
+  std::unique_ptr<Process> runner = Process::Create(dir + "\\sleeper", "sleeper 30");
+  ASSERT_TRUE(runner) << GetLastError();
+  for (int i = 0; i < 500 && !(fs::exists(ready) && IsFileInUse(dir + "\\sleeper")); ++i) usleep(10'000);
+  ASSERT_TRUE(fs::exists(ready) && IsFileInUse(dir + "\\sleeper"));
+  TFileStream mine(dir + "\\mine", fmOpenRead | fmShareDenyNone);
+
+  const std::vector<std::string> names = {"free1", "open", "free2", "sleeper", "mine", "ro", "missing", "sub", "free3"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(dir + "\\" + name);
+  const std::vector<uint32_t> expected = {ERROR_SUCCESS,        ERROR_SHARING_VIOLATION, ERROR_SUCCESS,
+                                          ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED,
+                                          ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,     ERROR_SUCCESS};
+  EXPECT_EQ(DeleteFiles(paths), expected);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(fs::exists(prefix_.Host(dir) / names[i]), expected[i] != ERROR_SUCCESS && names[i] != "missing")
+        << names[i];
+  EXPECT_TRUE(DeleteFiles({}).empty());
+
+  kill(opener->Id(), SIGKILL);
+  kill(runner->Id(), SIGKILL);
+  ASSERT_TRUE(opener->Wait(std::chrono::seconds(10)));
+  ASSERT_TRUE(runner->Wait(std::chrono::seconds(10)));
+  EXPECT_EQ(DeleteFiles({dir + "\\open", dir + "\\sleeper"}),
+            (std::vector<uint32_t>{ERROR_SUCCESS, ERROR_SUCCESS}));
+}
+
 TEST_F(FilesTest, MoveRenamesAndRefusesToOverwrite) {
   prefix_.WriteFile("C:\\a\\one.txt", "1");
   prefix_.WriteFile("C:\\a\\two.txt", "2");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -48,7 +49,10 @@ TEST_P(WineFixtureTest, WritesBackByteForByte) {
   const std::string text = Fixture(GetParam());
   ASSERT_FALSE(text.empty());
   auto hive = ReadRegFile(text, GetParam());
-  const std::string written = WriteRegFile(*hive);
+  // Both ways of writing a key read from a file: copied as read, and
+  // formatted anew (the faithfulness of the writer itself).
+  EXPECT_EQ(WriteRegFile(*hive), text);
+  const std::string written = WriteRegFile(*hive, KeySections::Format);
   if (written != text) {
     size_t i = 0;
     while (i < written.size() && i < text.size() && written[i] == text[i]) ++i;
@@ -58,6 +62,86 @@ TEST_P(WineFixtureTest, WritesBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine8, WineFixtureTest, ::testing::Values("system.reg", "user.reg", "userdef.reg"));
+
+// A key whose text is copied back must be written as the writer writes
+// it: anything the writer would write otherwise (a form Wine does not
+// write, an order it does not keep, a key given twice) is formatted anew.
+TEST(RegFileTest, KeysAreCopiedOnlyWhenWrittenAsTheWriterWrites) {
+  constexpr const char* kLine = "[K] 1796986036\n";
+  constexpr const char* kTime = "#time=1dd895cfcbb5f0a\n";
+  const std::string key = std::string(kLine) + kTime;
+  struct Case {
+    std::string section;  // after the header and a blank line
+    bool copied;
+  };
+  const Case cases[] = {
+      {key + "@=\"x\"\n\"a\"=dword:0000002a\n\"B\"=\"y \\\\ \\\"q\\\" [z]\"\n", true},
+      {"[A\\\\B \\[1\\]] 1796986036\n" + std::string(kTime) + "\"v\"=\"x\"\n", true},
+      {key, true},
+      {"[K] 1796986036\r\n#time=1dd895cfcbb5f0a\r\n\"v\"=\"x\"\r\n", false},
+      {"[K] 1796986036 \n" + std::string(kTime), false},
+      {"[K]  1796986036\n" + std::string(kTime), false},
+      {"[K] 01796986036\n" + std::string(kTime), false},
+      {"[K] 1796986037\n" + std::string(kTime), false},
+      {std::string(kLine) + "#time=1DD895CFCBB5F0A\n", false},
+      {std::string(kLine) + "#time=01dd895cfcbb5f0a\n", false},
+      {std::string(kLine) + "\"v\"=\"x\"\n" + kTime, false},
+      {std::string(kLine) + "\"v\"=\"x\"\n", false},
+      {key + "\n\"v\"=\"x\"\n", false},
+      {key + "\"b\"=\"x\"\n\"a\"=\"x\"\n", false},
+      {key + "\"a\"=\"x\"\n\"A\"=\"y\"\n", false},
+      {key + "\"v\"=\"x\"\n\n" + key + "\"w\"=\"x\"\n", false},
+      {key + "\"v\"=dword:2a\n", false},
+      {key + "\"v\"=dword:0000002A\n", false},
+      {key + "\"v\"=\"\\x41\"\n", false},
+      {key + "\"v\"=\"\\[\"\n", false},
+      {key + "\"v\"=\"a\tb\"\n", false},
+      {key + "\"v\"=\"caf\xc3\xa9\"\n", false},
+      {key + "\"\"=\"x\"\n", false},
+      {key + "\"v\"=\"x\"", false},
+      {key + "\"v\"=str(1):\"x\"\n", false},
+      {key + "\"v\"=hex(4):2a,00,00,00\n", false},
+      {"[A\\\\\\\\B] 1796986036\n" + std::string(kTime), false},
+      {"[\\\\A] 1796986036\n" + std::string(kTime), false},
+      {"[A\\\"B] 1796986036\n" + std::string(kTime), false},
+      {"[A[B] 1796986036\n" + std::string(kTime), false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = kHead + ("\n" + c.section);
+    auto hive = ReadRegFile(text, "t.reg");
+    EXPECT_EQ(WriteRegFile(*hive), WriteRegFile(*hive, KeySections::Format)) << c.section;
+    const RegNode* k = hive->Find("K") ? hive->Find("K") : hive->Find("A\\B [1]");
+    if (c.copied) {
+      ASSERT_NE(k, nullptr) << c.section;
+      EXPECT_EQ(k->section, c.section) << "kept as read";
+    }
+  }
+}
+
+// Whatever changes a key (its values, its time, a subkey made or deleted)
+// makes the writer format it anew; the keys around it stay copied.
+TEST(RegFileTest, AChangedKeyIsWrittenAnew) {
+  const std::string text = Fixture("system.reg");
+  const uint64_t t = 116444736000000000ULL + 1234567890123ULL;
+  const std::string chm = "Software\\Classes\\.chm";
+  const std::string clsid = "Software\\Classes\\CLSID\\{05EC7C2B-F1E6-4961-AD46-E1CC810A87D2}";
+  const std::vector<std::pair<const char*, std::function<void(RegHive&)>>> changes = {
+      {"value set", [&](RegHive& h) { h.SetValue(chm, "", RegValue::String("other"), t); }},
+      {"value added", [&](RegHive& h) { h.SetValue(chm, "New", RegValue::DWord(7), t); }},
+      {"value deleted", [&](RegHive& h) { EXPECT_TRUE(h.DeleteValue(chm, "", t)); }},
+      {"subkey deleted", [&](RegHive& h) { EXPECT_TRUE(h.DeleteTree(clsid + "\\ChannelMasks", t)); }},
+      {"subkey made", [&](RegHive& h) { h.Create(chm + "\\Sub", t); }},
+      {"key made", [&](RegHive& h) { h.SetValue("Software\\Bench", "X", RegValue::String("Y"), t); }},
+  };
+  for (const auto& [what, change] : changes) {
+    auto hive = ReadRegFile(text, "system.reg");
+    change(*hive);
+    const std::string written = WriteRegFile(*hive);
+    EXPECT_EQ(written, WriteRegFile(*hive, KeySections::Format)) << what;
+    EXPECT_NE(written, text) << what;
+    EXPECT_FALSE(hive->Find("Software\\Classes\\.cpl")->section.empty()) << what << ": a key nearby stays copied";
+  }
+}
 
 TEST(RegFileTest, FixtureValuesOfEveryKind) {
   auto hive = ReadRegFile(Fixture("system.reg"), "system.reg");
@@ -141,6 +225,41 @@ TEST(RegFileTest, KeyPathsWithEscapedCharacters) {
   EXPECT_NE(written.find("[A\\\\B\\[x\\]] 0\n"), std::string::npos) << written;
 }
 
+// The path of the key that holds a value of this name, folded; empty when none does.
+std::string FoldedPathOfValue(const RegNode& node, const std::string& name) {
+  if (node.FindValue(name)) return FoldName(node.Path());
+  for (const auto& [fold, child] : node.subkeys) {
+    std::string path = FoldedPathOfValue(*child, name);
+    if (!path.empty()) return path;
+  }
+  return {};
+}
+
+// A key line names the same key after any other key line as it does alone,
+// however much of the line before it shares: whole names, part of a name,
+// part of an escape, the same names in other case or another form.
+TEST(RegFileTest, KeyLinesNameTheSameKeysWhateverCameBefore) {
+  const std::vector<std::string> paths = {
+      "A\\\\B",           "A\\\\B\\\\C",        "A\\\\Bx",          "A\\\\B\\\\C\\\\D",  "A\\\\B\\[1\\]\\\\D",
+      "A\\\\B\\[1\\]x",   "A\\\\B\\[1\\]",      "A\\\\B\\\\\\[C",   "A\\\\\\x42\\\\C",   "A\\\\B\\\\C\\\\E",
+      "A\\\\\\\\B\\\\C",  "A\\\\B\\\\C\\\\",    "\\\\A\\\\B\\\\F",  "a\\\\b\\\\c\\\\G",   "A\\\\B\\\\\\\\C\\\\H",
+      "A\\\\B\\\\C\\\\H", "A\\\\B\\\\C \\\\H",  "A\\\\B\\\\C\\]",   "A\\\\B\\\\C\\]\\\\I", "A\\\\B\\\\C",
+      "Z",                "A\\\\B\\\\C\\\\I",   "A\\\\caf\xc3\xa9\\\\J", "A\\\\caf\xc3\xa9\\\\K", "A\\\\caf\\xe9\\\\L",
+  };
+  std::string all;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    all += "\n[" + paths[i] + "] 0\n\"v" + std::to_string(i) + "\"=\"x\"\n";
+  }
+  const auto together = Parse(all);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string value = "v" + std::to_string(i);
+    const auto alone = Parse("\n[" + paths[i] + "] 0\n\"" + value + "\"=\"x\"\n");
+    const std::string expected = FoldedPathOfValue(alone->Root(), value);
+    ASSERT_FALSE(expected.empty()) << paths[i];
+    EXPECT_EQ(FoldedPathOfValue(together->Root(), value), expected) << paths[i];
+  }
+}
+
 TEST(RegFileTest, ContinuationLinesAndEveryValueKind) {
   auto hive = Parse(
       "\n[K] 1700000000\n#time=1d9\n"
@@ -186,6 +305,21 @@ TEST(RegFileTest, UnknownOptionLinesAreKeptVerbatim) {
   auto hive = Parse("\n[K] 0\n#time=0\n#future=1\n; a comment\n\"v\"=\"x\"\n");
   const std::string text = WriteRegFile(*hive);
   EXPECT_NE(text.find("#future=1\n; a comment\n\"v\"=\"x\"\n"), std::string::npos) << text;
+}
+
+// Lines kept verbatim (the header's and a key's) lose every carriage
+// return at their end, not only the last: what is written reads again as
+// itself.
+TEST(RegFileTest, CarriageReturnsEndingVerbatimLinesAreDropped) {
+  for (const char* ending : {"\r\n", "\r\r\n", "\r\r"}) {
+    const std::string text =
+        std::string("WINE REGISTRY Version 2\n;; comment") + ending + "\n[K] 0\n#future=1\r\r\n; in the key" + ending;
+    auto hive = ReadRegFile(text, "t.reg");
+    EXPECT_EQ(hive->HeaderLines(), std::vector<std::string>{";; comment"}) << ending;
+    EXPECT_EQ(hive->Find("K")->extra_lines, (std::vector<std::string>{"#future=1", "; in the key"})) << ending;
+    const std::string written = WriteRegFile(*hive);
+    EXPECT_EQ(WriteRegFile(*ReadRegFile(written, "again.reg")), written) << ending;
+  }
 }
 
 TEST(RegFileTest, StringsThatAreNotTerminatedAreWrittenAsHex) {

@@ -317,14 +317,16 @@ void BatchInterpreter::Delete(const std::vector<std::string>& tokens) {
       err_ << "Could Not Find " << Full(path) << "\n";
       continue;
     }
-    for (const std::string& t : targets) {
-      if (a.Has("F")) {
+    if (a.Has("F")) {
+      for (const std::string& t : targets) {
         const uint32_t attrs = GetFileAttributes(t);
         if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
           SetFileAttributes(t, attrs & ~FILE_ATTRIBUTE_READONLY);
       }
-      if (!DeleteFile(t)) Report(t, GetLastError());
     }
+    const std::vector<uint32_t> errors = DeleteFiles(targets);
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (errors[i] != ERROR_SUCCESS) Report(targets[i], errors[i]);
   }
 }
 
@@ -358,6 +360,7 @@ void BatchInterpreter::Move(const std::vector<std::string>& tokens) {
 
 bool BatchInterpreter::RemoveTree(const std::string& dir) {
   bool ok = true;
+  std::vector<std::string> files;
   for (const FindData& f : FindFiles(dir + "\\*")) {
     const std::string path = dir + "\\" + f.name;
     if (f.attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -365,10 +368,13 @@ bool BatchInterpreter::RemoveTree(const std::string& dir) {
       continue;
     }
     if (f.attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributes(path, f.attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (!DeleteFile(path)) {
-      Report(path, GetLastError());
-      ok = false;
-    }
+    files.push_back(path);
+  }
+  const std::vector<uint32_t> errors = DeleteFiles(files);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (errors[i] == ERROR_SUCCESS) continue;
+    Report(files[i], errors[i]);
+    ok = false;
   }
   if (ok && !RemoveDirectory(dir)) {
     Report(dir, GetLastError());

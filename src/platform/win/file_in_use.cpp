@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wenmoor::platform {
@@ -44,77 +45,108 @@ bool IsNumber(const char* s) {
   return true;
 }
 
-// Whether one of the descriptors in /proc/<pid>/fd is the file.
-bool DescriptorsHold(const std::string& pid, FileId file) {
-  const std::string dir = "/proc/" + pid + "/fd";
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return false;  // gone, or not ours to see
-  DIR* d = ::fdopendir(dfd);
-  if (!d) {
-    ::close(dfd);
+// The files asked about and which of them a process was found to hold.
+class Search {
+ public:
+  explicit Search(const std::vector<FileRef>& files) : files_(files), held_(files.size(), false), left_(files.size()) {}
+
+  bool Done() const { return left_ == 0; }
+  std::vector<bool> Held() && { return std::move(held_); }
+
+  // Marks the files that the process runs, has open or maps.
+  void Process(const std::string& pid) {
+    Runs(pid);
+    if (!Done()) Descriptors(pid);
+    if (!Done()) Maps(pid);
+  }
+
+ private:
+  // Marks the files that are this device and inode; `host` (when given)
+  // also marks a file of that inode and path on another device number.
+  void Mark(dev_t dev, ino_t ino, const char* host = nullptr) {
+    for (size_t i = 0; i < files_.size(); ++i) {
+      if (held_[i] || files_[i].id.ino != ino) continue;
+      if (files_[i].id.dev == dev || (host && files_[i].host == host)) {
+        held_[i] = true;
+        --left_;
+      }
+    }
+  }
+
+  // Following /proc/<pid>/exe stats the file as its own path does, while
+  // the device numbers in maps are those of the layer below on stacked file
+  // systems (overlayfs).
+  void Runs(const std::string& pid) {
+    struct stat st {};
+    const std::string exe = "/proc/" + pid + "/exe";
+    if (::stat(exe.c_str(), &st) == 0) Mark(st.st_dev, st.st_ino);
+  }
+
+  void Descriptors(const std::string& pid) {
+    const std::string dir = "/proc/" + pid + "/fd";
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;  // gone, or not ours to see
+    DIR* d = ::fdopendir(dfd);
+    if (!d) {
+      ::close(dfd);
+      return;
+    }
+    while (!Done()) {
+      const dirent* e = ::readdir(d);
+      if (!e) break;
+      if (!IsNumber(e->d_name)) continue;
+      struct stat st {};
+      // Following the link stats the open file itself, deleted or not.
+      if (::fstatat(dfd, e->d_name, &st, 0) != 0) {
+        // Whether the links may be followed is decided for the process, not
+        // for each descriptor: one refusal means that all are refused.
+        if (errno == EACCES || errno == EPERM) break;
+        continue;
+      }
+      Mark(st.st_dev, st.st_ino);
+    }
+    ::closedir(d);
+  }
+
+  bool Asked(unsigned long long inode) const {
+    for (size_t i = 0; i < files_.size(); ++i)
+      if (!held_[i] && files_[i].id.ino == inode) return true;
     return false;
   }
-  bool found = false;
-  while (const dirent* e = ::readdir(d)) {
-    if (!IsNumber(e->d_name)) continue;
-    struct stat st {};
-    // Following the link stats the open file itself, deleted or not.
-    if (::fstatat(dfd, e->d_name, &st, 0) != 0) {
-      // Whether the links may be followed is decided for the process, not
-      // for each descriptor: one refusal means that all are refused.
-      if (errno == EACCES || errno == EPERM) break;
-      continue;
-    }
-    if (st.st_ino == file.ino && st.st_dev == file.dev) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
 
-// Whether the process runs the file. Following /proc/<pid>/exe stats the
-// file as its own path does, while the device numbers in maps are those of
-// the layer below on stacked file systems (overlayfs).
-bool RunsFile(const std::string& pid, FileId file) {
-  struct stat st {};
-  const std::string exe = "/proc/" + pid + "/exe";
-  return ::stat(exe.c_str(), &st) == 0 && st.st_ino == file.ino && st.st_dev == file.dev;
-}
-
-// Whether /proc/<pid>/maps has a mapping of the file.
-bool MapsHold(const std::string& pid, FileId file, const std::string& host) {
-  const std::string path = "/proc/" + pid + "/maps";
-  FILE* f = std::fopen(path.c_str(), "re");
-  if (!f) return false;
-  bool found = false;
-  char* line = nullptr;
-  size_t cap = 0;
-  // Most lines are other files: a line that does not hold the inode number
-  // at all is passed over without being parsed.
-  const std::string inode_text = " " + std::to_string(file.ino);
-  while (!found && ::getline(&line, &cap, f) > 0) {
-    if (!std::strstr(line, inode_text.c_str())) continue;
-    // address perms offset major:minor inode [path]
-    unsigned major_no = 0, minor_no = 0;
-    unsigned long long inode = 0;
-    int name_at = 0;
-    if (std::sscanf(line, "%*s %*s %*s %x:%x %llu %n", &major_no, &minor_no, &inode, &name_at) < 3 || inode == 0)
-      continue;
-    if (inode != file.ino) continue;
-    if (makedev(major_no, minor_no) == file.dev) {
-      found = true;
-      break;
+  void Maps(const std::string& pid) {
+    const std::string path = "/proc/" + pid + "/maps";
+    FILE* f = std::fopen(path.c_str(), "re");
+    if (!f) return;
+    char* line = nullptr;
+    size_t cap = 0;
+    while (!Done() && ::getline(&line, &cap, f) > 0) {
+      // address perms offset major:minor inode [path]; most lines are other
+      // files, passed over once their inode number is read.
+      const char* p = line;
+      for (int field = 0; field < 4 && p; ++field) {
+        p = std::strchr(p, ' ');
+        if (p) ++p;
+      }
+      if (!p) continue;
+      char* end = nullptr;
+      const unsigned long long inode = std::strtoull(p, &end, 10);
+      if (inode == 0 || !Asked(inode)) continue;
+      unsigned major_no = 0, minor_no = 0;
+      if (std::sscanf(line, "%*s %*s %*s %x:%x", &major_no, &minor_no) != 2) continue;
+      std::string name(end);
+      while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+      name.erase(0, name.find_first_not_of(' '));
+      Mark(makedev(major_no, minor_no), static_cast<ino_t>(inode), name.c_str());
     }
-    std::string name = name_at > 0 ? std::string(line + name_at) : std::string();
-    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
-    found = name == host;
+    std::free(line);
+    std::fclose(f);
   }
-  std::free(line);
-  std::fclose(f);
-  return found;
-}
+
+  const std::vector<FileRef>& files_;
+  std::vector<bool> held_;
+  size_t left_;
+};
 
 }  // namespace
 
@@ -169,23 +201,44 @@ void OpenFileTable::ForgetAllAfterFork() noexcept {
 }
 
 bool HeldByOtherProcess(FileId file, const std::filesystem::path& host) {
+  return HeldByOtherProcesses({FileRef{file, host}})[0];
+}
+
+std::vector<bool> HeldByOtherProcesses(const std::vector<FileRef>& files) {
+  Search search(files);
+  if (search.Done()) return std::move(search).Held();
   const std::string self = std::to_string(::getpid());
   DIR* proc = ::opendir("/proc");
-  if (!proc) return false;
-  bool found = false;
-  while (!found) {
+  if (!proc) return std::move(search).Held();
+  while (!search.Done()) {
     const dirent* e = ::readdir(proc);
     if (!e) break;
     if (!IsNumber(e->d_name) || self == e->d_name) continue;
-    found = RunsFile(e->d_name, file) || DescriptorsHold(e->d_name, file) ||
-            MapsHold(e->d_name, file, host.string());
+    search.Process(e->d_name);
   }
   ::closedir(proc);
-  return found;
+  return std::move(search).Held();
 }
 
-bool FileInUse(FileId file, const std::filesystem::path& host) {
-  return OpenFileTable::BlocksDelete(file) || HeldByOtherProcess(file, host);
+bool FileInUse(FileId file, const std::filesystem::path& host) { return FilesInUse({FileRef{file, host}})[0]; }
+
+std::vector<bool> FilesInUse(const std::vector<FileRef>& files) {
+  // This process's own handles answer without /proc; the rest are asked
+  // about together.
+  std::vector<bool> in_use(files.size(), false);
+  std::vector<FileRef> others;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (OpenFileTable::BlocksDelete(files[i].id)) {
+      in_use[i] = true;
+    } else {
+      others.push_back(files[i]);
+      at.push_back(i);
+    }
+  }
+  const std::vector<bool> held = HeldByOtherProcesses(others);
+  for (size_t k = 0; k < at.size(); ++k) in_use[at[k]] = held[k];
+  return in_use;
 }
 
 }  // namespace wenmoor::platform

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace wenmoor::platform {
 
@@ -48,12 +49,24 @@ class OpenFileTable {
   static void ForgetAllAfterFork() noexcept;
 };
 
+// A file asked about: `host` is its path, compared with the names in
+// /proc/<pid>/maps for file systems that report other device numbers
+// there (overlays).
+struct FileRef {
+  FileId id;
+  std::filesystem::path host;
+};
+
 // Whether a process other than this one holds `file` open or mapped.
-// `host` is the file's path, compared with the names in /proc/<pid>/maps
-// for file systems that report other device numbers there (overlays).
 bool HeldByOtherProcess(FileId file, const std::filesystem::path& host);
+
+// The same for many files in one pass over /proc, which costs as much for
+// one file as for a folder's worth (every process's descriptors and maps
+// are read): held[i] answers for files[i].
+std::vector<bool> HeldByOtherProcesses(const std::vector<FileRef>& files);
 
 // Either of the above: the file may not be deleted or replaced now.
 bool FileInUse(FileId file, const std::filesystem::path& host);
+std::vector<bool> FilesInUse(const std::vector<FileRef>& files);
 
 }  // namespace wenmoor::platform

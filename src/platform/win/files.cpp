@@ -97,10 +97,17 @@ uint32_t HostFileAttributes(const fs::path& host, const struct stat& st) {
 
 namespace {
 
-// Why `host` (which exists) may not be deleted or replaced now; 0 if it may.
-uint32_t ReplaceRefusal(const fs::path& host, const struct stat& st) {
+// Why a file of this kind may never be deleted or replaced (a directory,
+// a read-only file); 0 if it may.
+uint32_t KindRefusal(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (ReadOnlyMode(st.st_mode) && !S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+// Why `host` (which exists) may not be deleted or replaced now; 0 if it may.
+uint32_t ReplaceRefusal(const fs::path& host, const struct stat& st) {
+  if (uint32_t refusal = KindRefusal(st)) return refusal;
   if (FileInUse(IdOf(st), host)) return ERROR_SHARING_VIOLATION;
   return ERROR_SUCCESS;
 }
@@ -261,19 +268,44 @@ bool CopyFile(std::string_view source, std::string_view dest, IfExists if_exists
 }
 
 bool DeleteFile(std::string_view path) {
-  std::optional<fs::path> host = Host(path);
-  struct stat st {};
-  if (!host || !StatOrFail(*host, st, /*follow=*/false)) return false;
-  if (uint32_t refusal = ReplaceRefusal(*host, st)) return Fail(refusal);
-  if (UndoJournal* undo = UndoJournal::Active()) {
-    switch (undo->BeforeDelete(*host)) {
-      case UndoJournal::Deletion::Deleted: return true;
-      case UndoJournal::Deletion::Failed: return FailFromErrno();
-      case UndoJournal::Deletion::Unlink: break;
+  const uint32_t error = DeleteFiles({std::string(path)})[0];
+  return error == ERROR_SUCCESS || Fail(error);
+}
+
+std::vector<uint32_t> DeleteFiles(const std::vector<std::string>& paths) {
+  std::vector<uint32_t> errors(paths.size(), ERROR_SUCCESS);
+  std::vector<FileRef> candidates;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SetLastError(ERROR_SUCCESS);
+    std::optional<fs::path> host = Host(paths[i]);
+    struct stat st {};
+    if (!host || !StatOrFail(*host, st, /*follow=*/false)) {
+      // A name that maps to no host path may not say why.
+      errors[i] = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_PATH_NOT_FOUND;
+    } else if (uint32_t refusal = KindRefusal(st)) {
+      errors[i] = refusal;
+    } else {
+      candidates.push_back({IdOf(st), std::move(*host)});
+      at.push_back(i);
     }
   }
-  if (::unlink(host->c_str()) != 0) return FailFromErrno();
-  return true;
+  // Whether other processes hold them is asked once for all of them.
+  const std::vector<bool> in_use = FilesInUse(candidates);
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    uint32_t& error = errors[at[k]];
+    const fs::path& host = candidates[k].host;
+    if (in_use[k]) {
+      error = ERROR_SHARING_VIOLATION;
+      continue;
+    }
+    UndoJournal::Deletion deletion = UndoJournal::Deletion::Unlink;
+    if (UndoJournal* undo = UndoJournal::Active()) deletion = undo->BeforeDelete(host);
+    if (deletion == UndoJournal::Deletion::Failed ||
+        (deletion == UndoJournal::Deletion::Unlink && ::unlink(host.c_str()) != 0))
+      error = ErrorFromErrno(errno);
+  }
+  return errors;
 }
 
 bool MoveFile(std::string_view source, std::string_view dest) {

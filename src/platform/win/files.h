@@ -76,6 +76,11 @@ bool CopyFile(std::string_view source, std::string_view dest, IfExists if_exists
 // ERROR_SHARING_VIOLATION for a file in use, ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when it is not there.
 bool DeleteFile(std::string_view path);
+// Deletes each file as DeleteFile does, with one question to the other
+// processes for them all (that question reads every process's descriptors
+// and maps, as long for one file as for a folder's worth). The error of each
+// file, ERROR_SUCCESS for the ones deleted.
+std::vector<uint32_t> DeleteFiles(const std::vector<std::string>& paths);
 
 // Renames a file or directory; fails with ERROR_ALREADY_EXISTS when the
 // destination exists. Across host file systems a file is copied and then

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,6 +259,7 @@ std::unique_ptr<Process> Process::Create(std::string_view application, std::stri
 }
 
 Process::~Process() {
+  if (pidfd_ >= 0) ::close(pidfd_);
   if (Poll(false)) return;
   std::lock_guard lock(OrphansMutex());
   Orphans().push_back(pid_);
@@ -280,11 +283,22 @@ bool Process::Poll(bool block) {
 bool Process::Wait(std::optional<std::chrono::milliseconds> timeout) {
   if (!timeout) return Poll(true);
   const auto deadline = std::chrono::steady_clock::now() + *timeout;
-  // Polled: waitpid has no time limit, and a signal-based wait would take
-  // SIGCHLD away from the rest of the program.
+  // waitpid has no time limit, and a signal-based wait would take SIGCHLD
+  // away from the rest of the program. A process descriptor becomes
+  // readable when the program ends: waited for with poll, the end is seen
+  // at once. (The child is not reaped yet, so its id cannot be taken by
+  // another process meanwhile.)
+  if (pidfd_ < 0 && !ended_) pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
   auto pause = std::chrono::milliseconds(1);
   while (!Poll(false)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    if (pidfd_ >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+      pollfd end{pidfd_, POLLIN, 0};
+      if (::poll(&end, 1, static_cast<int>(left.count())) >= 0 || errno == EINTR) continue;
+    }
+    // Without process descriptors (an old kernel): polled.
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }

@@ -90,6 +90,7 @@ class Process {
   bool Poll(bool block);
 
   pid_t pid_;
+  int pidfd_ = -1;  // the process's descriptor, once waited for with a time limit
   bool ended_ = false;
   uint32_t exit_code_ = STILL_ACTIVE;
 };

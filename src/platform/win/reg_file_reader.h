@@ -22,6 +22,12 @@
 // Strings use Wine's escapes (see reg_text.h) and may also hold raw UTF-8.
 // Option lines starting with '#' that the reader does not know, and ';'
 // comments inside a key, are kept verbatim and written back.
+//
+// The hive keeps the text, and each key its section of it (RegNode::section)
+// when the section is in the form the writer gives (no blank line inside,
+// no blank at a line's end, no carriage return, a #time line that agrees
+// with the key line, values in order, the key's only section): written
+// back, an unchanged key is then copied rather than formatted again.
 #pragma once
 
 #include <memory>
@@ -32,9 +38,9 @@
 
 namespace wenmoor::platform {
 
-// Parses a whole hive file. `file` names it in errors. Throws
+// Parses a whole hive file, which the hive keeps. `file` names it in errors. Throws
 // RegistryFormatError(file, line, reason) on anything it cannot interpret;
 // nothing is returned then.
-std::unique_ptr<RegHive> ReadRegFile(std::string_view text, const std::string& file);
+std::unique_ptr<RegHive> ReadRegFile(std::string text, const std::string& file);
 
 }  // namespace wenmoor::platform

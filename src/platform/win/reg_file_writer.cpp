@@ -24,6 +24,7 @@ constexpr size_t kPiece = 1u << 20;
 struct Out {
   std::string text;
   const std::function<void(std::string_view)>* write = nullptr;
+  KeySections sections = KeySections::Copy;
 
   void Room() {
     if (write && text.size() >= kPiece) {
@@ -123,6 +124,13 @@ void AppendValue(Out& o, const RegNamedValue& v) {
 void AppendKeyLines(Out& o, const RegNode& node) {
   std::string& out = o.text;
   if (!node.values.empty() || node.subkeys.empty() || node.klass || node.link) {
+    if (o.sections == KeySections::Copy && !node.section.empty()) {
+      // Unchanged since it was read, and read as this function writes it.
+      out += '\n';
+      out += node.section;
+      o.Room();
+      return;
+    }
     out += "\n[";
     AppendPath(out, node);
     char buf[64];
@@ -161,16 +169,11 @@ void AppendKeys(Out& out, const RegNode& root) {
 
 }  // namespace
 
-std::string WriteRegFile(const RegHive& hive) {
-  std::string text;
-  WriteRegFile(hive, [&](std::string_view piece) { text += piece; });
-  return text;
-}
+namespace {
 
-void WriteRegFile(const RegHive& hive, const std::function<void(std::string_view)>& write) {
-  Out o{.text = {}, .write = &write};
-  o.text.reserve(2 * kPiece);
+void Write(const RegHive& hive, Out& o) {
   std::string& out = o.text;
+  out.reserve(2 * kPiece);
   out += "WINE REGISTRY Version 2\n";
   // Comment lines first, then a blank line and the option lines (#arch=...),
   // which is where Wine puts them.
@@ -193,7 +196,20 @@ void WriteRegFile(const RegHive& hive, const std::function<void(std::string_view
     }
   }
   AppendKeys(o, hive.Root());
-  if (!out.empty()) write(out);
+}
+
+}  // namespace
+
+std::string WriteRegFile(const RegHive& hive, KeySections sections) {
+  Out o{.text = {}, .write = nullptr, .sections = sections};
+  Write(hive, o);
+  return std::move(o.text);
+}
+
+void WriteRegFile(const RegHive& hive, const std::function<void(std::string_view)>& write) {
+  Out o{.text = {}, .write = &write, .sections = KeySections::Copy};
+  Write(hive, o);
+  if (!o.text.empty()) write(o.text);
 }
 
 }  // namespace wenmoor::platform

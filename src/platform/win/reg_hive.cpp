@@ -75,22 +75,36 @@ RegNode* RegHive::Find(std::string_view path) const {
   return node;
 }
 
+std::string_view RegHive::KeepSource(std::string text) {
+  source_ = std::make_unique<const std::string>(std::move(text));
+  return *source_;
+}
+
+RegNode& RegHive::Child(RegNode& node, std::string_view name, uint64_t now) {
+  std::string fold = FoldName(name);
+  auto it = node.subkeys.end();
+  if (!node.subkeys.empty() && !(node.subkeys.rbegin()->first < fold)) it = node.subkeys.lower_bound(fold);
+  if (it == node.subkeys.end() || it->first != fold) {
+    auto child = std::make_unique<RegNode>();
+    child->name = std::string(name);
+    child->parent = &node;
+    child->modified = now;
+    it = node.subkeys.emplace_hint(it, std::move(fold), std::move(child));
+  }
+  return *it->second;
+}
+
 RegNode& RegHive::Create(std::string_view path, uint64_t now, ParentTime parents) {
   CheckKeyDepth(path);
   RegNode* node = root_.get();
   for (std::string_view rest = path, part; NextKeyPart(rest, part);) {
-    std::string fold = FoldName(part);
-    auto it = node->subkeys.lower_bound(fold);
-    if (it == node->subkeys.end() || it->first != fold) {
-      auto child = std::make_unique<RegNode>();
-      child->name = std::string(part);
-      child->fold = fold;
-      child->parent = node;
-      child->modified = now;
-      if (parents == ParentTime::Touch) node->modified = now;
-      it = node->subkeys.emplace_hint(it, std::move(fold), std::move(child));
+    const size_t before = node->subkeys.size();
+    RegNode& child = Child(*node, part, now);
+    if (parents == ParentTime::Touch && node->subkeys.size() != before) {
+      node->modified = now;
+      node->section = {};
     }
-    node = it->second.get();
+    node = &child;
   }
   return *node;
 }
@@ -99,19 +113,24 @@ bool RegHive::DeleteTree(std::string_view path, uint64_t now) {
   RegNode* node = Find(path);
   if (!node || !node->parent) return false;
   RegNode* parent = node->parent;
-  parent->subkeys.erase(parent->subkeys.find(node->fold));
+  parent->subkeys.erase(parent->subkeys.find(FoldName(node->name)));
   parent->modified = now;
+  parent->section = {};
   return true;
 }
 
-void RegHive::PutValue(RegNode& node, std::string_view name, RegValue value) {
+bool RegHive::PutValue(RegNode& node, std::string_view name, RegValue value) {
+  node.section = {};
   std::string fold = FoldName(name);
-  auto it = node.values.lower_bound(fold);
+  auto it = node.values.end();
+  const bool last = node.values.empty() || node.values.rbegin()->first < fold;
+  if (!last) it = node.values.lower_bound(fold);
   if (it != node.values.end() && it->first == fold) {
     it->second.value = std::move(value);  // the name keeps the spelling it was stored with
   } else {
     node.values.emplace_hint(it, std::move(fold), RegNamedValue{std::string(name), std::move(value)});
   }
+  return last;
 }
 
 void RegHive::SetValue(std::string_view path, std::string_view name, const RegValue& value,
@@ -128,6 +147,7 @@ bool RegHive::DeleteValue(std::string_view path, std::string_view name, uint64_t
   if (it == node->values.end()) return false;
   node->values.erase(it);
   node->modified = now;
+  node->section = {};
   return true;
 }
 

@@ -58,8 +58,7 @@ struct RegNode;
 using RegSubkeyMap = std::map<std::string, std::unique_ptr<RegNode>, std::less<>>;
 
 struct RegNode {
-  std::string name;  // UTF-8 as stored
-  std::string fold;
+  std::string name;  // UTF-8 as stored; its fold is the key in the parent's map
   RegNode* parent = nullptr;
   uint64_t modified = 0;                 // FILETIME (100 ns since 1601)
   std::optional<std::u16string> klass;   // "#class=" line
@@ -67,6 +66,12 @@ struct RegNode {
   std::vector<std::string> extra_lines;  // option lines we do not interpret, verbatim
   RegValueMap values;
   RegSubkeyMap subkeys;
+  // The key's section as it was read from its file (from its key line to
+  // its last line, newline included), while nothing of the key has changed
+  // since: the writer copies it instead of formatting the key again, so
+  // that writing back a large hive costs little more than copying it. Every
+  // change of the key empties it. Points into the hive's Source().
+  std::string_view section;
 
   RegNode* FindSubkey(std::string_view name_fold) const;
   const RegNamedValue* FindValue(std::string_view name) const;
@@ -86,6 +91,13 @@ class RegHive {
   std::vector<std::string>& HeaderLines() { return header_; }
   const std::vector<std::string>& HeaderLines() const { return header_; }
 
+  // The text of the file the hive was read from, which the keys' sections
+  // point into (empty for a hive not read from a file).
+  std::string_view Source() const { return source_ ? std::string_view(*source_) : std::string_view(); }
+  // Takes the text the hive is about to be read from; the returned view
+  // stays valid as long as the hive.
+  std::string_view KeepSource(std::string text);
+
   RegNode* Find(std::string_view path) const;
   // Finds or creates the key and its missing parents (RegistryKeyTooDeep,
   // with nothing changed, for a path deeper than kMaxKeyDepth). New keys get the time
@@ -101,10 +113,19 @@ class RegHive {
   bool DeleteValue(std::string_view path, std::string_view name, uint64_t now);
 
   // Inserts a value into a node keeping the order; replaces a value of the
-  // same name.
-  static void PutValue(RegNode& node, std::string_view name, RegValue value);
+  // same name. Names arriving in order (as a file lists them) are appended
+  // without a search. True when the value went after all others.
+  static bool PutValue(RegNode& node, std::string_view name, RegValue value);
+
+  // Finds or creates the subkey `name` of `node` (which keeps its time);
+  // new keys get the time `now`. Names arriving in order (as a file lists
+  // them) are appended without a search.
+  static RegNode& Child(RegNode& node, std::string_view name, uint64_t now);
 
  private:
+  // Before root_: the keys' sections point into it. Held by pointer so
+  // that moving the hive does not move the text.
+  std::unique_ptr<const std::string> source_;
   std::unique_ptr<RegNode> root_;
   std::vector<std::string> header_;
 };

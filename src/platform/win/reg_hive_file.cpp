@@ -139,9 +139,9 @@ void HiveFile::Load(const FileId& id) {
   } else {
     Fd fd(::open(reg_path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) ThrowIo("open", reg_path_);
-    const std::string text = ReadRange(fd.get(), 0, id.size, reg_path_);
+    std::string text = ReadRange(fd.get(), 0, id.size, reg_path_);
     try {
-      tree_ = ReadRegFile(text, reg_path_.string());
+      tree_ = ReadRegFile(std::move(text), reg_path_.string());
     } catch (const RegistryFormatError& e) {
       broken_ = e;
       broken_id_ = id;

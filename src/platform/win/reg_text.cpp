@@ -75,13 +75,6 @@ char16_t LowerUnit(char16_t c) {
   return c;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
@@ -116,15 +109,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::string FoldName(std::string_view utf8) {
+  // ASCII, nearly every name, in one pass.
+  std::string out(utf8);
   bool ascii = true;
-  for (char c : utf8) ascii &= static_cast<uint8_t>(c) < 0x80;
-  if (ascii) {
-    std::string out(utf8);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return out;
+  for (char& c : out) {
+    ascii &= static_cast<uint8_t>(c) < 0x80;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
+  if (ascii) return out;
   std::u16string wide = Utf8ToUtf16(utf8);
   for (char16_t& c : wide) c = LowerUnit(c);
   return Utf16ToUtf8(wide);
@@ -139,7 +131,7 @@ void AppendEscaped(std::string& out, std::u16string_view s, std::string_view als
     char buf[16];
     if (c > 127) {
       // Four digits when the next character could be read as a fifth one.
-      const bool pad = following != 0 && following < 128 && HexDigit(static_cast<char>(following)) >= 0;
+      const bool pad = following != 0 && following < 128 && HexDigitValue(static_cast<char>(following)) >= 0;
       snprintf(buf, sizeof buf, pad ? "\\x%04x" : "\\x%x", static_cast<unsigned>(c));
       out += buf;
     } else if (c < 32) {
@@ -188,8 +180,8 @@ bool ReadEscaped(std::string_view text, size_t& pos, char terminator, std::u16st
       case 'x': {
         unsigned v = 0;
         int digits = 0;
-        while (digits < 4 && pos < text.size() && HexDigit(text[pos]) >= 0) {
-          v = v * 16 + static_cast<unsigned>(HexDigit(text[pos++]));
+        while (digits < 4 && pos < text.size() && HexDigitValue(text[pos]) >= 0) {
+          v = v * 16 + static_cast<unsigned>(HexDigitValue(text[pos++]));
           ++digits;
         }
         out += digits ? static_cast<char16_t>(v) : u'x';
@@ -216,11 +208,90 @@ bool ReadEscaped(std::string_view text, size_t& pos, char terminator, std::u16st
   return false;
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+namespace {
+
+// Whether `c` is in `set`, a few characters: cheaper than a call of memchr
+// for every character of a hive.
+bool OneOf(char c, std::string_view set) {
+  for (char s : set) {
+    if (s == c) return true;
+  }
+  return false;
 }
+
+// The common case of ReadEscaped: printable ASCII up to the terminator,
+// with a backslash before exactly the characters AppendEscaped escapes
+// (the backslash itself and `also_escape`). Hands the text to `put` in runs
+// of characters (`put(first, last)`). Returns AsWritten with `pos` after
+// the terminator; Missing when the text ends first; Other at the first
+// character that is not of that form.
+template <class Put>
+EscapedText ReadPlainEscaped(std::string_view text, size_t& pos, char terminator, std::string_view also_escape,
+                             Put put) {
+  const char* p = text.data() + pos;
+  const char* const end = text.data() + text.size();
+  const char* run = p;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c == terminator) {
+      put(run, p);
+      pos = static_cast<size_t>(p + 1 - text.data());
+      return EscapedText::AsWritten;
+    }
+    if (c == '\\') {
+      put(run, p);
+      if (p + 1 == end) return EscapedText::Missing;
+      run = ++p;  // the escaped character starts the next run
+      if (*p != '\\' && !OneOf(*p, also_escape)) return EscapedText::Other;
+    } else if (c < 32 || c > 126 || OneOf(c, also_escape)) {
+      return EscapedText::Other;
+    }
+  }
+  return EscapedText::Missing;
+}
+
+// The general case, after ReadPlainEscaped gave up: reads from `pos` again.
+EscapedText ReadOther(std::string_view text, size_t& pos, char terminator, std::u16string& wide) {
+  return ReadEscaped(text, pos, terminator, wide) ? EscapedText::Other : EscapedText::Missing;
+}
+
+}  // namespace
+
+EscapedText ReadEscapedUtf8(std::string_view text, size_t& pos, char terminator, std::string_view also_escape,
+                            std::string& out) {
+  const size_t start_pos = pos, start_size = out.size();
+  const EscapedText plain = ReadPlainEscaped(text, pos, terminator, also_escape,
+                                             [&](const char* first, const char* last) { out.append(first, last); });
+  if (plain != EscapedText::Other) return plain;
+  pos = start_pos;
+  out.resize(start_size);
+  std::u16string wide;
+  const EscapedText read = ReadOther(text, pos, terminator, wide);
+  out += Utf16ToUtf8(wide);
+  return read;
+}
+
+EscapedText ReadEscapedUtf16Le(std::string_view text, size_t& pos, char terminator, std::string_view also_escape,
+                               std::vector<uint8_t>& out) {
+  const size_t start_pos = pos, start_size = out.size();
+  const auto put = [&](const char* first, const char* last) {
+    const size_t at = out.size();
+    out.resize(at + 2 * static_cast<size_t>(last - first));
+    for (uint8_t* o = out.data() + at; first != last; ++first, o += 2) o[0] = static_cast<uint8_t>(*first), o[1] = 0;
+  };
+  const EscapedText plain = ReadPlainEscaped(text, pos, terminator, also_escape, put);
+  if (plain != EscapedText::Other) return plain;
+  pos = start_pos;
+  out.resize(start_size);
+  std::u16string wide;
+  const EscapedText read = ReadOther(text, pos, terminator, wide);
+  for (char16_t c : wide) {
+    out.push_back(static_cast<uint8_t>(c & 0xFF));
+    out.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return read;
+}
+
+
 
 }  // namespace wenmoor::platform

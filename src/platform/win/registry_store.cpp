@@ -107,13 +107,13 @@ static std::string ArchLine(const std::filesystem::path& prefix) {
 
 class RegistryStore::Impl {
  public:
-  explicit Impl(std::filesystem::path prefix)
+  explicit Impl(std::filesystem::path prefix) : Impl(prefix, ArchLine(prefix)) {}
+  // The architecture is looked up once (it reads system.reg) for the three hives.
+  Impl(std::filesystem::path prefix, const std::string& arch)
       : prefix_(std::move(prefix)),
-        system_(prefix_ / "system.reg", {";; All keys relative to REGISTRY\\\\Machine", ArchLine(prefix_)}),
-        user_(prefix_ / "user.reg",
-              {";; All keys relative to REGISTRY\\\\User\\\\" + std::string(kUserSid), ArchLine(prefix_)}),
-        userdef_(prefix_ / "userdef.reg",
-                 {";; All keys relative to REGISTRY\\\\User\\\\.Default", ArchLine(prefix_)}) {}
+        system_(prefix_ / "system.reg", {";; All keys relative to REGISTRY\\\\Machine", arch}),
+        user_(prefix_ / "user.reg", {";; All keys relative to REGISTRY\\\\User\\\\" + std::string(kUserSid), arch}),
+        userdef_(prefix_ / "userdef.reg", {";; All keys relative to REGISTRY\\\\User\\\\.Default", arch}) {}
 
   ~Impl() {
     if (counter_) ::munmap(counter_, sizeof(uint64_t));

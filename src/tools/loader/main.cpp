@@ -89,15 +89,17 @@ std::string MakeTempDirectory() {
 }
 
 void RemoveTree(const std::string& dir) {
+  std::vector<std::string> files;
   for (const platform::FindData& entry : platform::FindFiles(dir + "\\*")) {
     const std::string path = dir + "\\" + entry.name;
     if (entry.attributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
       RemoveTree(path);
     } else {
       platform::SetFileAttributes(path, platform::FILE_ATTRIBUTE_NORMAL);
-      platform::DeleteFile(path);
+      files.push_back(path);
     }
   }
+  platform::DeleteFiles(files);
   platform::RemoveDirectory(dir);
 }
 

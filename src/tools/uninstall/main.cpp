@@ -127,12 +127,16 @@ class Uninstaller {
       }
       for (const std::string& path : ListOf(reg_, list)) RemoveFile(path);
     }
+    DeleteQueuedFiles();
     RemoveRegistryRecords();
     for (const std::string& line : TakeBackRecordedChanges(key_)) {
       ++counts_.edits;
       std::printf("%s\n", line.c_str());
     }
-    if (self_listed_) RemoveFile(self_, Deferral::Never);
+    if (self_listed_) {
+      RemoveFile(self_, Deferral::Never);
+      DeleteQueuedFiles();
+    }
     RemoveEmptyDirectories();
     DeleteRegistryKey(hkLocalMachine, key_);
     return counts_;
@@ -180,6 +184,7 @@ class Uninstaller {
 
   enum class Deferral { Self, Never };
   // With Deferral::Self, the uninstaller's own file is only noted: it goes last.
+  // The file is queued for DeleteQueuedFiles.
   void RemoveFile(const std::string& path, Deferral deferral = Deferral::Self) {
     if (IsBlank(path)) return;
     if (deferral == Deferral::Self && CompareText(path, self_) == 0) {
@@ -192,22 +197,34 @@ class Uninstaller {
       std::printf("kept (shared with other programs) %s\n", path.c_str());
       return;
     }
-    if (!platform::FileExists(path)) return;
+    if (!platform::FileExists(path) || !queued_names_.insert(UpperCase(path)).second) return;
     // Read-only was the installation's choice, not a reason to stay.
     const uint32_t attributes = platform::GetFileAttributes(path);
     if (attributes != platform::INVALID_FILE_ATTRIBUTES && (attributes & platform::FILE_ATTRIBUTE_READONLY))
       platform::SetFileAttributes(path, attributes & ~platform::FILE_ATTRIBUTE_READONLY);
-    if (platform::DeleteFile(path)) {
-      ++counts_.files;
-      std::printf("removed %s\n", path.c_str());
-    } else if (platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT)) {
-      ++counts_.at_restart;
-      std::printf("removed at the restart: %s\n", path.c_str());
-      pending_dirs_.insert(ExcludeTrailingBackslash(ExtractFilePath(path)));
-    } else {
-      std::fprintf(stderr, "uninstall: cannot remove %s: %s\n", path.c_str(),
-                   platform::FormatMessage(platform::GetLastError()).c_str());
+    queued_.push_back(path);
+  }
+
+  // The queued files go together: whether other processes hold them is
+  // asked once for them all, not once a file. What is in use goes at the
+  // restart.
+  void DeleteQueuedFiles() {
+    const std::vector<uint32_t> errors = platform::DeleteFiles(queued_);
+    for (size_t i = 0; i < queued_.size(); ++i) {
+      const std::string& path = queued_[i];
+      if (errors[i] == platform::ERROR_SUCCESS) {
+        ++counts_.files;
+        std::printf("removed %s\n", path.c_str());
+      } else if (platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        ++counts_.at_restart;
+        std::printf("removed at the restart: %s\n", path.c_str());
+        pending_dirs_.insert(ExcludeTrailingBackslash(ExtractFilePath(path)));
+      } else {
+        std::fprintf(stderr, "uninstall: cannot remove %s: %s\n", path.c_str(),
+                     platform::FormatMessage(platform::GetLastError()).c_str());
+      }
     }
+    queued_.clear();
   }
 
   void RemoveRegistryRecords() {
@@ -317,6 +334,8 @@ class Uninstaller {
   TRegistry reg_;
   std::set<std::string> directories_;
   std::set<std::string> pending_dirs_;  // of files removed at the restart
+  std::vector<std::string> queued_;     // for DeleteQueuedFiles
+  std::set<std::string> queued_names_;  // upper-case: a file listed twice goes once
   Counts counts_;
 };
 

@@ -1055,8 +1055,4 @@ TSize QtBackend::MeasureText(const TFont& font, std::string_view text, int wrap_
   return size;
 }
 
-WENMOOR_REGISTER_BACKEND(qt, [](const EnvLookup& env) -> std::unique_ptr<UiBackend> {
-  return QtBackend::FromEnvironment(env);
-});
-
 }  // namespace wenmoor::qt
