@@ -6,7 +6,6 @@
 
 #include "archive/cmp_TWnmrCompress.h"
 #include "archive/member_deflate_pool.h"
-#include "archive/member_reuse.h"
 #include "archive/zlib_stream.h"
 #include "platform/ui/application.h"
 #include "platform/win/machine.h"
@@ -170,7 +169,7 @@ void ArchiveCompressor::CompressMember(int index, int file_id) {
       if (c_.abort_) throw EwcAborted(archive_msg::kAborted);
       ProcessMessages();
     });
-  } else if (!CopyUnchangedMember(c_.reuse_from_, rec, level_, *source, emit)) {
+  } else {
     if (!deflater_) deflater_ = std::make_unique<Deflater>(level_);
     DeflateSource(
         *deflater_, in_, out_, [&](uint8_t* buffer, int64_t count) { return source->Read(buffer, count); }, emit);
@@ -231,7 +230,6 @@ std::vector<std::string> ArchiveCompressor::HostPaths(const std::vector<std::str
 void ArchiveCompressor::StartPool() {
   // The level is the one the run starts with, for every member.
   level_ = c_.compression_level_;
-  if (!c_.reuse_from_.empty()) return;
   if (c_.ahead_ && c_.ahead_->Level() == level_) {
     ahead_ = c_.ahead_.get();
     return;

@@ -93,11 +93,6 @@ class TWnmrCompress : public TComponent {
   // file, or at another level, deflates it itself; a source that changed
   // since it was read ahead is read again. An empty list ends it.
   void CompressAhead(const std::vector<std::string>& sources);
-  // An earlier archive whose members Compress takes over as they are when
-  // they hold exactly the source being added, at this level
-  // (member_reuse.h); empty for none. Such a run deflates on its own thread.
-  const std::string& ReuseFrom() const { return reuse_from_; }
-  void SetReuseFrom(const std::string& archive) { reuse_from_ = archive; }
 
   TNotifyEvent OnAborted;
   TlzhFileStatsEvent OnAfterAdding;
@@ -240,7 +235,6 @@ class TWnmrCompress : public TComponent {
   int offset_ = 0;
   TOverwriteType overwrite_ = owAlways;
   int compress_threads_ = 0;
-  std::string reuse_from_;
   std::string dest_file_name_;
 
   std::unique_ptr<TFileHeaders> headers_;

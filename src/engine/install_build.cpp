@@ -186,10 +186,7 @@ void TCustomInstall::BuildDistribution(const std::string& program, const std::st
   // Everything is written below the staging directory and published whole.
   BuildOutput output(build_dir);
   const std::string setup_exe = output.Staged(UseLoadingProgram() ? "setup.exe" : ExtractFileName(program));
-  // An install program unchanged since the last build is taken over from
-  // its setup.1 instead of being deflated again.
-  SharedArchive().SetReuseFrom(BuildPath(build_dir, "setup.1"));
-  WithCleanup([&] { CopySetupProgram(output.StagingDir(), program); }, [&] { SharedArchive().SetReuseFrom({}); });
+  CopySetupProgram(output.StagingDir(), program);
 
   TCustomPathSpecifier* const saved_type = ArchiveFileType();
   const std::string saved_file = ArchiveFile();

@@ -219,40 +219,5 @@ TEST_F(BuildDistributionTest, RefusesWhatCannotBeBuilt) {
   }
 }
 
-
-// A build takes the install program over from the setup.1 of the build
-// before while the program is unchanged, and deflates it anew once it
-// changed. The member left by the first build is made distinguishable: its
-// zlib header is made to declare a smaller window, which the same bytes
-// still fit.
-TEST_F(BuildDistributionTest, AnUnchangedInstallProgramIsTakenOverFromTheLastSetup1) {
-  auto member_start = [&] {
-    const std::string setup1 = Content("C:\\out\\setup.1");
-    std::array<uint8_t, TFileHeaderRec::kSize> header{};
-    std::memcpy(header.data(), setup1.data() + TFileHeaderRec::kPreambleSize, header.size());
-    return TFileHeaderRec::Decode(header).FirstBytePos;
-  };
-  install_->BuildDistribution(kProgram, "C:\\out", false);
-  const int32_t at = member_start();
-  {
-    TFileStream setup1("C:\\out\\setup.1", fmOpenReadWrite);
-    uint8_t zlib[2];
-    setup1.Seek(at, soBeginning);
-    ASSERT_EQ(setup1.Read(zlib, 2), 2);
-    ASSERT_EQ(zlib[0], 0x78);  // a window of 32 KB
-    zlib[0] = 0x28;            // 1 KB
-    zlib[1] = static_cast<uint8_t>(zlib[1] & 0xE0);
-    zlib[1] = static_cast<uint8_t>(zlib[1] + (31 - (zlib[0] * 256 + zlib[1]) % 31) % 31);
-    setup1.Seek(at, soBeginning);
-    ASSERT_EQ(setup1.Write(zlib, 2), 2);
-  }
-  auto first_byte = [&] { return static_cast<uint8_t>(Content("C:\\out\\setup.1").at(static_cast<size_t>(member_start()))); };
-  install_->BuildDistribution(kProgram, "C:\\out", false);
-  EXPECT_EQ(first_byte(), 0x28) << "unchanged: taken over";
-  TFileStream(kProgram, fmCreate).Write("PROGRAM BYTES", 13);
-  install_->BuildDistribution(kProgram, "C:\\out", false);
-  EXPECT_EQ(first_byte(), 0x78) << "changed: deflated anew";
-}
-
 }  // namespace
 }  // namespace wenmoor

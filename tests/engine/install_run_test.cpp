@@ -162,7 +162,9 @@ struct Scene {
 
 class RunTest : public testing::ScriptFixture {
  protected:
-  RunTest() {
+  // Each run chooses its user interface afresh, as a process does: the
+  // resumption's command depends on which one the run had.
+  RunTest() : saved_backend_(TApplication::Instance().SetBackend(nullptr)) {
     CurrentRecordKey().clear();
     WriteDistribution();
   }
@@ -181,7 +183,9 @@ class RunTest : public testing::ScriptFixture {
     CurrentRecordKey().clear();
     TApplication::Instance().SetParams({});
     TApplication::Instance().SetMainForm(nullptr);
+    TApplication::Instance().SetBackend(std::move(saved_backend_));
   }
+  std::unique_ptr<UiBackend> saved_backend_;
 
   static std::vector<std::string> Records() {
     TwnmrRegistry registry;
