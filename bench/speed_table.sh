@@ -170,7 +170,7 @@ mixed() {
 # files.tar.gz (the same files for tar).
 small() {
   local count=$1 dir=$work/small-$1
-  [ -d "$dir" ] && return
+  [ -f "$dir/files.tar.gz" ] && { distribution "$dir"; return; }
   mkdir -p "$dir/prog" "$dir/out" "$dir/src"
   awk -v dir="$dir/src" -v count="$count" 'BEGIN {
     dirs = int((count + 99) / 100);
@@ -219,10 +219,16 @@ small() {
 distribution() {
   local dir=$1
   mkdir -p "$dir/prog" "$dir/out"
-  objcopy --strip-debug "$bin/wenmoor-setup" "$dir/prog/wenmoor-setup"
+  objcopy --strip-debug "$bin/wenmoor-setup" "$dir/prog/wenmoor-setup.new"
+  # A kept data set is built again only when the program changed.
+  if [ -f "$dir/out/setup.exe" ] && cmp -s "$dir/prog/wenmoor-setup.new" "$dir/prog/wenmoor-setup"; then
+    rm "$dir/prog/wenmoor-setup.new"
+    return
+  fi
+  mv "$dir/prog/wenmoor-setup.new" "$dir/prog/wenmoor-setup"
   win "$dir/out" > "$dir/prog/BUILD.INF"
   (cd "$dir" && WINEPREFIX="$dir/buildprefix" prog/wenmoor-setup -b >/dev/null)
-  WINEPREFIX="$dir/fresh" "$bin/wenmoor" prefix create >/dev/null
+  rm -rf "$dir/fresh" && WINEPREFIX="$dir/fresh" "$bin/wenmoor" prefix create >/dev/null
 }
 
 # A script of one install file FILE (a host path) into DIR.
@@ -267,7 +273,7 @@ small_200000() { small 200000; }
 # install component's Rollback = False.
 small_10000_norollback() {
   local from=$work/small-10000 dir=$work/small-10000-norollback
-  [ -d "$dir" ] && return
+  [ -f "$dir/prog/wenmoor-setup.dfm" ] && { distribution "$dir"; return; }
   small 10000
   mkdir -p "$dir/prog"
   # The script names itself (PresetupFiles): the copy must name the copy.
@@ -283,7 +289,7 @@ small_10000_norollback() {
 # distribution.
 big() {
   local dir=$work/big
-  [ -d "$dir" ] && return
+  [ -f "$dir/big.z" ] && { distribution "$dir"; return; }
   mixed
   mkdir -p "$dir/src"
   while :; do
@@ -297,7 +303,7 @@ big() {
 # $work/empty: the distribution of a script that installs nothing.
 empty() {
   local dir=$work/empty
-  [ -d "$dir" ] && return
+  [ -f "$dir/prog/wenmoor-setup.dfm" ] && { distribution "$dir"; return; }
   mkdir -p "$dir/prog"
   cat > "$dir/prog/wenmoor-setup.dfm" <<EOF
 object MainForm: TForm
