@@ -231,19 +231,29 @@ distribution() {
   rm -rf "$dir/fresh" && WINEPREFIX="$dir/fresh" "$bin/wenmoor" prefix create >/dev/null
 }
 
+# The beginning of the script in DIR/prog of the product NAME, installed
+# into "\NAME" below the program files; the script is its own presetup
+# file, which the build puts into setup.1.
+script_head() {
+  cat <<EOF
+object MainForm: TForm
+  object Install1: TInstall
+    DestDir = '\\$2'
+    DestDirType = psProgramFiles
+    Information.ProductName = '$2'
+    PresetupFiles.Strings = (
+      '$(win "$1/prog")\\wenmoor-setup.dfm')
+  end
+EOF
+}
+
 # A script of one install file FILE (a host path) into DIR.
 one_file_script() {
   local dir=$1 file=$2
   mkdir -p "$dir/prog"
-  cat > "$dir/prog/wenmoor-setup.dfm" <<EOF
-object MainForm: TForm
-  object Install1: TInstall
-    DestDir = '\\Bench'
-    DestDirType = psProgramFiles
-    Information.ProductName = 'Bench'
-    PresetupFiles.Strings = (
-      '$(win "$dir/prog")\\wenmoor-setup.dfm')
-  end
+  {
+    script_head "$dir" Bench
+    cat <<EOF
   object File1: TInstallFile
     Container = Install1
     FileName = '$(basename "$file")'
@@ -254,6 +264,7 @@ object MainForm: TForm
   end
 end
 EOF
+  } > "$dir/prog/wenmoor-setup.dfm"
 }
 
 # The mixed set in our archive at the highest level ($work/mixed.arc) and
@@ -292,9 +303,10 @@ big() {
   [ -f "$dir/big.z" ] && { distribution "$dir"; return; }
   mixed
   mkdir -p "$dir/src"
-  while :; do
-    find "$work/mixed" -type f | sort | xargs cat
-  done 2>/dev/null | head -c 1073741824 > "$dir/src/big.bin"
+  # The mixed set over and over, until head has its fill and the pipe breaks.
+  { while find "$work/mixed" -type f | sort | xargs cat; do :; done 2>/dev/null || true; } |
+    head -c 1073741824 > "$dir/src/big.bin"
+  [ "$(stat -c %s "$dir/src/big.bin")" = 1073741824 ] || { echo "speed_table: big.bin is short" >&2; exit 1; }
   one_file_script "$dir" "$dir/src/big.bin"
   distribution "$dir"
   "$bin/bench-baseline" deflate 9 1 "$dir/big.z" "$dir/src"
@@ -305,17 +317,7 @@ empty() {
   local dir=$work/empty
   [ -f "$dir/prog/wenmoor-setup.dfm" ] && { distribution "$dir"; return; }
   mkdir -p "$dir/prog"
-  cat > "$dir/prog/wenmoor-setup.dfm" <<EOF
-object MainForm: TForm
-  object Install1: TInstall
-    DestDir = '\\Empty'
-    DestDirType = psProgramFiles
-    Information.ProductName = 'Empty'
-    PresetupFiles.Strings = (
-      '$(win "$dir/prog")\\wenmoor-setup.dfm')
-  end
-end
-EOF
+  { script_head "$dir" Empty; echo end; } > "$dir/prog/wenmoor-setup.dfm"
   distribution "$dir"
 }
 
