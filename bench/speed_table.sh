@@ -127,7 +127,7 @@ value() {
   selected "$label" || return 0
   prepare_data
   local i v=()
-  for ((i = 0; i < runs; i++)); do v+=("$(eval "$command")"); done
+  for ((i = 0; i < runs; i++)); do v+=("$(eval "$command" 2>/dev/null)"); done
   local m verdict
   m=$(printf '%s\n' "${v[@]}" | median)
   verdict=$(awk -v m="$m" -v g="$goal" 'BEGIN { print (m <= g) ? "ok" : "MISSED" }')
