@@ -6,6 +6,13 @@ namespace wenmoor {
 namespace {
 constexpr int kWindowBits = 15;
 constexpr int kMemLevel = 8;
+
+void ForgetBuffers(z_stream& z) {
+  z.next_in = nullptr;
+  z.avail_in = 0;
+  z.next_out = nullptr;
+  z.avail_out = 0;
+}
 }  // namespace
 
 int DeflateLevel(TCompressionLevel level) {
@@ -27,6 +34,7 @@ Deflater::~Deflater() { deflateEnd(&z_); }
 
 void Deflater::Reset() {
   if (deflateReset(&z_) != Z_OK) throw EWnmrCompress(archive_msg::kZlib);
+  ForgetBuffers(z_);
 }
 
 int Deflater::Deflate(int flush) {
@@ -43,6 +51,7 @@ Inflater::~Inflater() { inflateEnd(&z_); }
 
 void Inflater::Reset() {
   if (inflateReset(&z_) != Z_OK) throw EWnmrCompress(archive_msg::kZlib);
+  ForgetBuffers(z_);
   ended_ = false;
 }
 

@@ -25,7 +25,9 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   z_stream& Z() { return z_; }
-  // Ready for the next stream, with the same parameters.
+  // Ready for the next stream, with the same parameters and no input or
+  // output left from the last one (zlib's reset keeps the buffers, and a
+  // stream given up halfway would hand its unread input to the next).
   void Reset();
   // One call of deflate with `flush`; returns Z_OK, Z_STREAM_END or
   // Z_BUF_ERROR (no progress possible, not an error).
@@ -48,7 +50,7 @@ class Inflater {
   // data, a missing dictionary or a lack of memory raise "error".
   int Inflate();
   bool Ended() const { return ended_; }
-  // Ready for the next stream.
+  // Ready for the next stream, with no input or output left from the last.
   void Reset();
 
  private:

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "archive/cmp_TWnmrCompress.h"
+#include "archive/member_deflate_pool.h"
+#include "archive/zlib_stream.h"
 #include "archive_fixture.h"
 
 namespace wenmoor {
@@ -190,6 +194,44 @@ TEST_F(ParallelCompressTest, CompressAheadGivesTheArchiveOfSeparateCalls) {
     ahead->SetCompressThreads(2);
     EXPECT_TRUE(add_all(*ahead, "ahead.arc", true) == expected) << c.name;
   }
+}
+
+// A worker whose member is dropped halfway (its handler throws) goes on
+// with the next member on the same deflater: nothing of the first may end
+// up in the second.
+TEST(DeflateSourceTest, AStreamGivenUpHalfwayLeavesNothingToTheNext) {
+  Deflater deflater(colMax);
+  std::vector<uint8_t> in, out;
+  const Bytes big = test::BinaryData(200000, 3);
+  size_t at = 0;
+  struct GivenUp {};
+  EXPECT_THROW(DeflateSource(
+                   deflater, in, out,
+                   [&](uint8_t* buffer, int64_t count) {
+                     const size_t n = std::min(static_cast<size_t>(count), big.size() - at);
+                     std::copy_n(big.begin() + static_cast<std::ptrdiff_t>(at), n, buffer);
+                     at += n;
+                     return static_cast<int64_t>(n);
+                   },
+                   [](const DeflatedBlock&) { throw GivenUp{}; }),
+               GivenUp);
+
+  const std::string small = "new a";
+  bool read = false;
+  std::vector<uint8_t> member;
+  DeflateSource(
+      deflater, in, out,
+      [&](uint8_t* buffer, int64_t) {
+        if (read) return int64_t{0};
+        read = true;
+        std::copy(small.begin(), small.end(), buffer);
+        return static_cast<int64_t>(small.size());
+      },
+      [&](const DeflatedBlock& block) { member.insert(member.end(), block.data, block.data + block.size); });
+  std::vector<uint8_t> plain(1 << 20);
+  uLongf plain_size = plain.size();
+  ASSERT_EQ(uncompress(plain.data(), &plain_size, member.data(), member.size()), Z_OK);
+  EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain_size)), small);
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ TEST_F(SetupProgramTest, RestartThenResumeWithTheRegisteredCommand) {
 TEST_F(SetupProgramTest, KilledAtAnyMomentThenRunAgainCompletes) {
   const std::string source = PrepareDemo();
   int killed = 0;
-  for (const char* delay : {"0.01", "0.03", "0.06", "0.1", "0.15", "0.2", "0.3"}) {
+  // From its first milliseconds on: a run without windows is over in a
+  // few of them.
+  for (const char* delay : {"0.002", "0.005", "0.01", "0.03", "0.06", "0.1", "0.15", "0.2", "0.3"}) {
     SCOPED_TRACE(delay);
     if (Run(source, std::string("timeout -s KILL ") + delay + " ").status == 137) ++killed;
     Outcome again = Run(source);
